@@ -9,7 +9,9 @@
 #include <QRadialGradient>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -86,11 +88,14 @@ std::array<std::uint32_t, 192> Spectrum() {
 }
 
 QString PageXml() {
-    QString xml =
-        QStringLiteral(
-            "<Window size='%1,%2'><Container name='kb_page' bkimage=\"file='bench/keyboard.png'\">")
-            .arg(kPageWidth)
-            .arg(kPageHeight);
+    // As the main window holds a device page: a root, the page (its panel
+    // colour and the keyboard picture) and the key buttons over it.
+    QString xml = QStringLiteral(
+                      "<Window size='%1,%2'><VerticalLayout name='root' bkcolor='#FF15171C'>"
+                      "<Container name='kb_page' bkcolor='#FF1E2128' "
+                      "bkimage=\"file='bench/keyboard.png'\">")
+                      .arg(kPageWidth)
+                      .arg(kPageHeight);
     for (int k = 0; k < kKeys; ++k) {
         const QRect r = KeyRect(k);
         xml += QStringLiteral(
@@ -103,13 +108,16 @@ QString PageXml() {
                    .arg(r.right() + 1)
                    .arg(r.bottom() + 1);
     }
-    xml += QStringLiteral("</Container></Window>");
+    xml += QStringLiteral("</Container></VerticalLayout></Window>");
     return xml;
 }
 
-// The page's tags are the main window's: custom controls by their tag.
-class CustomTags : public ui::IDialogBuilderCallback {
+// A window of the UI library showing the page; its tags are the main
+// window's (custom controls by their tag).
+class PreviewWnd : public ui::WindowImplBase {
 public:
+    QString GetSkinFile() const override { return PageXml(); }
+    QString GetWindowClassName() const override { return QStringLiteral("PreviewWnd"); }
     ui::CControlUI* CreateControl(const QString& tag) override {
         return controls::CreateCustomControl(tag);
     }
@@ -145,22 +153,37 @@ bool WritePreviewPictures(const QString& folder) {
 
 PreviewFigures RunKeyboardPreview(int dpi, double seconds, int pushHz, const QString& grabFile) {
     controls::RegisterCustomControls();
-    QWidget host;
-    ui::CPaintManagerUI pm;
-    pm.Init(&host);
-    pm.SetDPI(dpi);
-    ui::CDialogBuilder builder;
-    CustomTags tags;
-    ui::CControlUI* root = builder.Create(PageXml(), QString(), &tags, &pm);
-    pm.AttachDialog(root);
-    host.resize(pm.Scale(kPageWidth), pm.Scale(kPageHeight));
+    PreviewWnd host;
+    host.Create(nullptr, QStringLiteral("preview"), ui::UI_WNDSTYLE_FRAME);
+    host.SetDPI(dpi);
     host.show();
+    ui::CPaintManagerUI& pm = host.GetPaintManager();
     pm.UpdateLayout();
+    QCoreApplication::processEvents();
     std::vector<controls::CDeviceKeyButtonUI*> keys;
     for (int k = 0; k < kKeys; ++k)
         keys.push_back(static_cast<controls::CDeviceKeyButtonUI*>(
             pm.FindControl(QStringLiteral("key_%1").arg(k))));
     const auto spectrum = Spectrum();
+    PreviewFigures figures;
+
+    // The paint of one frame alone, back to back (warm caches): the floor
+    // the paced preview pays 30 times a second.
+    {
+        std::vector<double> perFrame;
+        for (int f = 0; f < 300; ++f) {
+            for (int k = 0; k < kKeys; ++k)
+                keys[std::size_t(k)]->SetKeyLight(
+                    spectrum[std::size_t((k % kColumns) * 4 + f) % 192], 255, true);
+            const double before = CpuSeconds();
+            pm.GetFramePacer().Flush();
+            QCoreApplication::processEvents();
+            if (f >= 100)
+                perFrame.push_back(CpuSeconds() - before);
+        }
+        std::sort(perFrame.begin(), perFrame.end());
+        figures.frameMicros = perFrame[perFrame.size() / 2] * 1e6;
+    }
 
     int tick = 0;
     QTimer driver;
@@ -171,7 +194,6 @@ PreviewFigures RunKeyboardPreview(int dpi, double seconds, int pushHz, const QSt
             // A rainbow wave running across the keys.
             const std::uint32_t colour = spectrum[std::size_t((k % kColumns) * 4 + tick) % 192];
             keys[std::size_t(k)]->SetKeyLight(colour, 255, true);
-            keys[std::size_t(k)]->Invalidate();
         }
     });
     FrameCounter counter;
@@ -196,11 +218,9 @@ PreviewFigures RunKeyboardPreview(int dpi, double seconds, int pushHz, const QSt
     host.removeEventFilter(&counter);
     if (!grabFile.isEmpty())
         host.grab().save(grabFile);
-    PreviewFigures f;
-    f.fps = counter.frames / w;
-    f.cpuPercent = cpu / w * 100.0;
-    delete root;
-    return f;
+    figures.fps = counter.frames / w;
+    figures.cpuPercent = cpu / w * 100.0;
+    return figures;
 }
 
 }  // namespace bench

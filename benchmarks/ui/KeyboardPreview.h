@@ -8,8 +8,9 @@
 namespace bench {
 
 struct PreviewFigures {
-    double fps = 0;         // frames painted per second of wall time
-    double cpuPercent = 0;  // process CPU time per wall time, in % of one core
+    double fps = 0;          // frames painted per second of wall time
+    double cpuPercent = 0;   // process CPU time per wall time, in % of one core
+    double frameMicros = 0;  // CPU time of one frame painted alone (median, warm caches)
 };
 
 // Runs the preview at `dpi` for `seconds` on the current Qt platform. The

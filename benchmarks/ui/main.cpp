@@ -4,6 +4,8 @@
 //     light pictures change every frame, at 96 and 144 DPI, offscreen and
 //     under Xvfb. One line per case:
 //       keyboard preview <dpi> dpi <platform>: <fps> fps, <cpu> % of one core
+//     and the CPU time of one frame painted alone (warm caches):
+//       keyboard preview frame <dpi> dpi <platform>: <us> us per frame, <us> us per key
 //
 //   nuvaro-bench-ui [--seconds N] [--grab FOLDER] [--only-preview]
 // --grab saves the last frame of each preview case as a PNG there.
@@ -82,6 +84,10 @@ void BenchBuild() {
         controls, times[times.size() / 2], times.front(), times.back());
 }
 
+// The wired devices' light tick: new colours every 10 ms; the library
+// paints them as paced frames.
+constexpr int kLightTickHz = 100;
+
 // The preview cases on this process's platform.
 void BenchPreview(double seconds, const QString& grabFolder) {
     QTemporaryDir skin;
@@ -95,13 +101,15 @@ void BenchPreview(double seconds, const QString& grabFolder) {
                                  : QGuiApplication::platformName();
     for (int dpi : {96, 144}) {
         const bench::PreviewFigures f = bench::RunKeyboardPreview(
-            dpi, seconds, 30,
+            dpi, seconds, kLightTickHz,
             grabFolder.isEmpty() ? QString()
                                  : QStringLiteral("%1/keyboard-preview-%2-%3.png")
                                        .arg(grabFolder, platform)
                                        .arg(dpi));
         std::printf("keyboard preview %d dpi %s: %.1f fps, %.1f %% of one core\n", dpi,
                     qPrintable(platform), f.fps, f.cpuPercent);
+        std::printf("keyboard preview frame %d dpi %s: %.0f us per frame, %.1f us per key\n", dpi,
+                    qPrintable(platform), f.frameMicros, f.frameMicros / 126);
         std::fflush(stdout);
     }
 }

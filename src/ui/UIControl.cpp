@@ -309,11 +309,13 @@ void CControlUI::SetMaxHeight(int cy) {
 void CControlUI::SetBkColor(DWORD color) {
     if (m_dwBackColor != color) {
         m_dwBackColor = color;
+        OnBackgroundChanged();
         Invalidate();
     }
 }
 void CControlUI::SetBkColor2(DWORD color) {
     m_dwBackColor2 = color;
+    OnBackgroundChanged();
     Invalidate();
 }
 void CControlUI::SetBkImage(const QString& image) {
@@ -342,6 +344,7 @@ void CControlUI::SetBorderSize(int size) {
 }
 void CControlUI::SetBorderRound(const QSize& round) {
     m_cxyBorderRound = round;
+    OnBackgroundChanged();
     Invalidate();
 }
 void CControlUI::SetFont(int id) {
@@ -762,6 +765,13 @@ void CControlUI::DoEvent(TEventUI& event) {
 
 void CControlUI::Invalidate() {
     update();
+}
+
+void CControlUI::InvalidatePaced() {
+    if (m_pManager)
+        m_pManager->GetFramePacer().Request(this);
+    else
+        update();
 }
 
 void CControlUI::NeedUpdate() {

@@ -189,7 +189,11 @@ void CWindowWnd::closeEvent(QCloseEvent* e) {
 
 // ---- WindowImplBase ----
 
-WindowImplBase::WindowImplBase() = default;
+WindowImplBase::WindowImplBase() {
+    // The window paints its own background (paintEvent), and nothing where
+    // an opaque root covers it.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
 
 WindowImplBase::~WindowImplBase() {
     m_pm.RemoveNotifier(this);
