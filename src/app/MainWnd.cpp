@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "profiles/JsonFile.h"
 #include "ui/UIButton.h"
+#include "ui/UIContainer.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 namespace app {
@@ -98,12 +100,18 @@ void CMainWnd::InitWindow() {
         titleButtons_[i] = m_pm.FindControl(QString::fromLatin1(kTitleButtonNames[i]));
     const QString iconPath =
         ui::CPaintManagerUI::GetResourcePath() + QStringLiteral("main/app_icon.png");
-    setWindowIcon(QIcon(iconPath));
+    QIcon icon(iconPath);
+    icon.addFile(ui::CPaintManagerUI::GetResourcePath() + QStringLiteral("main/app_icon@2x.png"));
+    setWindowIcon(icon);
     setWindowTitle(QString::fromUtf8(platform::kProductName));
     tray_ = std::make_unique<ui::CTrayIcon>();
     tray_->CreateTrayIcon(GetHWND(), iconPath, QString::fromUtf8(platform::kProductName),
                           WM_TRAY_NOTIFY);
-    hideToTray_ = ui::CTrayIcon::IsSystemTrayAvailable();
+    SetHideToTray(ui::CTrayIcon::IsSystemTrayAvailable());
+    // Ctrl+Q ends the program, with or without a tray.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    QObject::connect(quit, &QShortcut::activated, this, [this] { ExitProgram(); });
     if (options_.watchPower) {
         power_monitor_ = std::make_unique<PowerMonitor>(GetHWND());
         power_monitor_->ConnectSystemBus();
@@ -137,19 +145,17 @@ void CMainWnd::OnWindowInit() {
     }
     // 2. Tell other programs that this one drives the lights.
     BroadcastLightControl(1);
-    // 3. Language.
-    int index = LoadLanguageIndex();
-    bool persist = true;
+    // 3. Language: the stored choice, else the desktop's; --language for
+    // this run. Nothing is stored until the user picks a language.
+    int index = StartLanguageIndex();
     if (!options_.language.isEmpty()) {
         const int wanted = FindLanguageIndex(options_.language);
-        if (wanted >= 0) {
+        if (wanted >= 0)
             index = wanted;
-            persist = false;
-        } else {
+        else
             platform::DebugLine(QStringLiteral("unknown language %1").arg(options_.language));
-        }
     }
-    if (!language_.Apply(m_pm, index, persist))
+    if (!language_.Apply(m_pm, index, false))
         ApplyMainFontTable(m_pm, FaceForLanguageIndex(index));
     // 4. The identity list already holds the supported-device table.
     // 5. Device pages are created by the device list once it exists.
@@ -160,6 +166,7 @@ void CMainWnd::OnWindowInit() {
     }
     SetLightControlText(lightControl_);
     ShowNoDeviceLink(CountConnectedEntries() == 0);
+    UpdateDeviceStrip();
     // 7. Hidden until the first discovery pass.
     hide();
     // 8. Workers.
@@ -229,12 +236,7 @@ void CMainWnd::OnClick(ui::TNotifyUI& msg) {
                name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
     };
     if (is(0, "closebtn")) {
-        CloseSecondaryWindows();
-        if (hideToTray_)
-            hide();
-        else
-            showMinimized();
-        SetDevicesHidden(1);
+        CloseToTrayOrExit();
     } else if (is(3, "minbtn")) {
         HandleMessage(ui::WM_SYSCOMMAND, ui::SC_MINIMIZE, 0);
     } else if (is(1, "maxbtn")) {
@@ -246,7 +248,11 @@ void CMainWnd::OnClick(ui::TNotifyUI& msg) {
     } else if (is(8, "setbtn")) {
         ShowSettingsWindow(false);
     } else if (name.compare(QLatin1String("nodevice_ok_btn"), Qt::CaseInsensitive) == 0) {
-        hide();
+        // Hidden to the tray; without one the window would be out of reach.
+        if (hideToTray_)
+            hide();
+        else
+            ExitProgram();
     } else if (name.compare(QLatin1String("control_light_status"), Qt::CaseInsensitive) == 0) {
         lightControl_ = lightControl_ ? 0 : 1;
         BroadcastLightControl(lightControl_);
@@ -342,15 +348,10 @@ void CMainWnd::ShowSettingsWindow(bool centred) {
 void CMainWnd::ShowAboutWindow() {
     if (secondary_[std::size_t(SecondaryWindow::About)])
         return;
-    QPointer<appearance::CAboutWnd> about = new appearance::CAboutWnd();
-    about->GetPaintManager().SetDPI(dpi_);
-    about->Create(this, QStringLiteral("AboutWnd"), ui::UI_WNDSTYLE_DIALOG);
-    about->CenterWindow();
-    secondary_[std::size_t(SecondaryWindow::About)] = about.data();
-    about->ShowModal();
-    secondary_[std::size_t(SecondaryWindow::About)] = nullptr;
-    if (about)
-        about->deleteLater();
+    auto& slot = secondary_[std::size_t(SecondaryWindow::About)];
+    appearance::CAboutWnd::ShowAboutWindow(this, dpi_,
+                                           [&slot](appearance::CAboutWnd* w) { slot = w; });
+    slot = nullptr;
 }
 
 void CMainWnd::ShowPaletteWindow() {
@@ -367,6 +368,10 @@ void CMainWnd::ShowMusicWindow() {
 
 void CMainWnd::ApplyWindowDpi() {
     const bool wasShown = isVisible() && !isMinimized();
+    const bool wasMinimised = isVisible() && isMinimized();
+    // A minimised window is restored first, so it takes its new size.
+    if (wasMinimised)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect work = s ? s->availableGeometry() : QRect();
     const int dpi = AcceptDpi(options_.forcedDpi ? options_.forcedDpi : ChooseWindowDpi(work));
@@ -379,7 +384,9 @@ void CMainWnd::ApplyWindowDpi() {
     resize(m_pm.Scale(kMainWidth), m_pm.Scale(kMainHeight));
     m_pm.UpdateLayout();
     CenterOnWorkArea();
-    if (!wasShown && isVisible())
+    if (wasMinimised && !hideToTray_)
+        showMinimized();  // back where it was: without a tray, hiding would lose it
+    else if (!wasShown && isVisible())
         hide();
 }
 
@@ -533,17 +540,54 @@ void CMainWnd::leaveEvent(QEvent* e) {
 }
 
 void CMainWnd::closeEvent(QCloseEvent* e) {
-    // A close request from the desktop acts like the close button: the
-    // program keeps running in the tray. Only the tray menu ends it.
+    // A close request from the desktop acts like the close button.
     e->ignore();
     if (destroyed_)
         return;
+    CloseToTrayOrExit();
+}
+
+void CMainWnd::CloseToTrayOrExit() {
+    if (!hideToTray_) {
+        ExitProgram();
+        return;
+    }
     CloseSecondaryWindows();
-    if (hideToTray_)
-        hide();
-    else
-        showMinimized();
+    hide();
     SetDevicesHidden(1);
+}
+
+void CMainWnd::ExitProgram() {
+    if (destroyed_)
+        return;
+    // As the tray menu's "exit": the secondary windows first, then the end.
+    CloseSecondaryWindows();
+    DestroyWindow();
+}
+
+void CMainWnd::SetHideToTray(bool hideToTray) {
+    hideToTray_ = hideToTray;
+    // The close button and the no-device page say what closing does.
+    if (titleButtons_[0])
+        titleButtons_[0]->SetToolTipId(hideToTray ? QStringLiteral("main_tip_close")
+                                                  : QStringLiteral("main_tip_close_exit"));
+    if (ui::CControlUI* hint = m_pm.FindControl(QStringLiteral("nodevice_hint")))
+        hint->SetTextId(hideToTray ? QStringLiteral("main_nodevice_hint")
+                                   : QStringLiteral("main_nodevice_hint_notray"));
+}
+
+void CMainWnd::UpdateDeviceStrip() {
+    // The arrows page through the entries: useless below two.
+    int entries = 0;
+    ui::CControlUI* strip = m_pm.FindControl(QStringLiteral("device_select_layout"));
+    if (auto* layout = strip ? strip->As<ui::CContainerUI>("Container") : nullptr) {
+        for (int i = 0; i < layout->GetCount(); ++i)
+            if (layout->GetItemAt(i)->IsVisible())
+                ++entries;
+    }
+    for (const char* name : {"device_select_prev", "device_select_next"})
+        if (ui::CControlUI* arrow = m_pm.FindControl(QString::fromLatin1(name)))
+            arrow->SetVisible(entries >= 2);
 }
 
 }  // namespace app

@@ -131,9 +131,16 @@ public:
     void AddDevice(DeviceFamily family, IMainWndDevice* device);
     void SetSecondaryWindow(SecondaryWindow kind, ui::CWindowWnd* window);
     ui::CWindowWnd* GetSecondaryWindow(SecondaryWindow kind) const;
-    // Where the close button sends the window: the tray when there is one,
-    // else the taskbar (minimised) so the window stays reachable.
-    void SetHideToTray(bool hideToTray) { hideToTray_ = hideToTray; }
+    // Where the close button, a desktop close request and "nodevice_ok_btn"
+    // send the window: to the tray when the desktop has one; without one
+    // they end the program (as the tray menu's "exit"), since a hidden
+    // window would be out of reach. Also sets the close button's tool tip.
+    void SetHideToTray(bool hideToTray);
+    bool HidesToTray() const { return hideToTray_; }
+    // The end of the program as the tray menu's "exit" gives it (also Ctrl+Q).
+    void ExitProgram();
+    // Shows the device strip's arrows only while two or more entries show.
+    void UpdateDeviceStrip();
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -156,6 +163,8 @@ private:
     void OnModelQuery();
     bool OnCopyData(const CopyDataRecord* record);
     void OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam);
+    void CloseToTrayOrExit();
+    bool StartFirmwareUpdater();
     void SetLightControlText(int flag);
     void ShowNoDeviceLink(bool visible);
     void StartWorkers();

@@ -274,8 +274,7 @@ void CMainWnd::OnTrayNotify(ui::LPARAM mouseMessage) {
 
 void CMainWnd::OnMenuCommand(const QString& name) {
     if (name == QLatin1String("exit")) {
-        CloseSecondaryWindows();
-        DestroyWindow();
+        ExitProgram();
     } else if (name == QLatin1String("about_menu")) {
         ShowAboutWindow();
     } else if (name == QLatin1String("setwnd_menu")) {
@@ -298,7 +297,10 @@ void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
         return;
     }
     firmwareCurrent_ = 0;
+    ui::CControlUI* noDevice = m_pm.FindControl(QStringLiteral("No_device_Link"));
+    const bool noDeviceShown = noDevice && noDevice->IsOwnVisible();
     ShowNoDeviceLink(true);
+    // The text says that declining closes the program.
     const int answer = appearance::ShowMessageBox(this, QStringLiteral("UpdateTiShi"),
                                                   QStringLiteral("message_text_26"), dpi_, true,
                                                   1);  // OK and Cancel
@@ -306,19 +308,27 @@ void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
         // The program cannot run with this firmware: it ends, orderly.
         platform::DebugLineF("firmware of %04x too old (%d): exiting", unsigned(wParam),
                              int(lParam));
-        CloseSecondaryWindows();
-        DestroyWindow();
+        ExitProgram();
         return;
     }
+    if (StartFirmwareUpdater())
+        return;  // the updater takes over; the page waits behind "No_device_Link"
+    // Nothing to update with: say so, and leave the device's page reachable.
+    platform::DebugLine(QStringLiteral("firmware upgrade program not started"));
+    appearance::ShowMessageBox(this, QStringLiteral("UpdateTiShi"),
+                               QStringLiteral("message_text_updater_missing"), dpi_, true, 0);
+    if (!destroyed_)
+        ShowNoDeviceLink(noDeviceShown);
+}
+
+bool CMainWnd::StartFirmwareUpdater() {
+    // The firmware upgrade program lives in the instance folder's "Update".
     const QString folder = platform::InstanceFolder() + QStringLiteral("Update/");
     const QFileInfoList programs =
         QDir(folder).entryInfoList(QDir::Files | QDir::Executable, QDir::Name);
-    if (programs.isEmpty() ||
-        !QProcess::startDetached(programs.first().absoluteFilePath(),
-                                 {QStringLiteral("On the upgrade")}, folder)) {
-        platform::DebugLine(
-            QStringLiteral("firmware upgrade program not started from %1").arg(folder));
-    }
+    return !programs.isEmpty() &&
+           QProcess::startDetached(programs.first().absoluteFilePath(),
+                                   {QStringLiteral("On the upgrade")}, folder);
 }
 
 }  // namespace app

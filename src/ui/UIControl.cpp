@@ -906,6 +906,11 @@ void CControlUI::keyPressEvent(QKeyEvent* e) {
         ch.chKey = e->text().at(0);
         Event(ch);
     }
+    // Escape, and Enter where no interactive control takes it, belong to
+    // the window (close a modal window, press its default button).
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (e->key() == Qt::Key_Escape || (enter && !(GetControlFlags() & UIFLAG_INTERACTIVE)))
+        e->ignore();
 }
 
 void CControlUI::keyReleaseEvent(QKeyEvent* e) {

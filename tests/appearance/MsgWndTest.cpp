@@ -66,6 +66,69 @@ TEST_F(SkinEnv, ConfirmGivesOneCancelAndCloseGiveZero) {
               0);
 }
 
+// Keys as the desktop delivers them: to the window, then its focus widget.
+void Key(CMsgWnd* w, Qt::Key key) {
+    QTest::keyClick(w->windowHandle(), key);
+}
+
+TEST_F(SkinEnv, AnsweredFromTheKeyboard) {
+    struct Case {
+        const char* keys;
+        std::function<void(CMsgWnd*)> press;
+        int code;
+    } cases[] = {
+        {"Enter", [](CMsgWnd* w) { Key(w, Qt::Key_Return); }, 1},
+        {"keypad Enter", [](CMsgWnd* w) { Key(w, Qt::Key_Enter); }, 1},
+        {"Escape", [](CMsgWnd* w) { Key(w, Qt::Key_Escape); }, 0},
+        {"Tab, Enter",
+         [](CMsgWnd* w) {
+             Key(w, Qt::Key_Tab);
+             Key(w, Qt::Key_Return);
+         },
+         0},
+        {"Tab, Tab, Enter",
+         [](CMsgWnd* w) {
+             Key(w, Qt::Key_Tab);
+             Key(w, Qt::Key_Tab);
+             Key(w, Qt::Key_Return);
+         },
+         1},
+        {"Space", [](CMsgWnd* w) { Key(w, Qt::Key_Space); }, 1},
+    };
+    for (const Case& c : cases) {
+        QString focused;
+        const int code = RunBox(
+            [&](CMsgWnd* w) {
+                // The confirm button has the window's focus and is the default.
+                auto* control = dynamic_cast<ui::CControlUI*>(w->focusWidget());
+                focused = control ? control->GetName() : QString();
+                c.press(w);
+            },
+            QString(), QStringLiteral("message_text_26"), 96, true, 1);
+        EXPECT_EQ(code, c.code) << c.keys;
+        EXPECT_EQ(focused, QStringLiteral("confirm_btn")) << c.keys;
+    }
+}
+
+TEST_F(SkinEnv, TheFocusedButtonShowsTheAccentOutline) {
+    QRgb cancelBefore = 0, cancelFocused = 0;
+    RunBox(
+        [&](CMsgWnd* w) {
+            auto edge = [w] {
+                ui::CControlUI* cancel = w->FindControl(QStringLiteral("cancel_btn"));
+                const QImage img = cancel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return img.pixel(img.width() / 2, 0);  // top edge, middle
+            };
+            cancelBefore = edge();
+            Key(w, Qt::Key_Tab);
+            cancelFocused = edge();
+            Key(w, Qt::Key_Escape);
+        },
+        QString(), QStringLiteral("message_text_4"), 96, true, 1);
+    EXPECT_EQ(cancelFocused, qRgb(0x19, 0xC6, 0xE6));
+    EXPECT_NE(cancelBefore, cancelFocused);
+}
+
 TEST_F(SkinEnv, ButtonsTitleTextAndDpi) {
     int dpiUsed = 0;
     QString title, text;
@@ -124,6 +187,8 @@ TEST_F(SkinEnv, AboutWindowShowsVersionLineAndFollowsLanguage) {
         ++calls;
         line = w->GetVersionLine();
         size = w->size();
+        // No homepage configured: no button leading nowhere.
+        EXPECT_FALSE(w->FindControl(QStringLiteral("homepage_btn"))->IsVisible());
         ui::CResourceManager::GetInstance()->LoadLanguageByName(QStringLiteral("cn"));
         ui::CResourceManager::GetInstance()->ReloadText();
         w->SendMessage(kLanguageChangedMessage);
@@ -133,8 +198,10 @@ TEST_F(SkinEnv, AboutWindowShowsVersionLineAndFollowsLanguage) {
     });
     EXPECT_EQ(CAboutWnd::ShowAboutWindow(nullptr), 0);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(line, "Software version 1.0.0.0");
-    EXPECT_EQ(lineCn, QString::fromUtf8("软件版本 1.0.0.0"));
+    // The build's project version, from one place.
+    EXPECT_EQ(AppVersionText(), QStringLiteral(NUVARO_TEST_VERSION));
+    EXPECT_EQ(line, "Software version " + AppVersionText());
+    EXPECT_EQ(lineCn, QString::fromUtf8("软件版本 ") + AppVersionText());
     EXPECT_EQ(size, QSize(800, 572));
     EXPECT_EQ(CAboutWnd::Current(), nullptr);
 }
