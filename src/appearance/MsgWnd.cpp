@@ -9,18 +9,7 @@
 namespace appearance {
 
 bool IsAllowedDialogDpi(int dpi) {
-    switch (dpi) {
-        case 48:
-        case 72:
-        case 96:
-        case 120:
-        case 144:
-        case 168:
-        case 192:
-            return true;
-        default:
-            return false;
-    }
+    return ui::CDPI::IsAccepted(dpi);
 }
 
 void CMsgWnd::InitWindow() {

@@ -102,7 +102,12 @@ void CButtonUI::SetAttribute(const QString& name, const QString& value) {
 }
 
 void CButtonUI::PaintBorder(QPainter& p) {
+    // A focus the keyboard did not give draws as no focus: the first button
+    // of a window that merely became active keeps its usual look.
+    const bool focused = m_bFocused;
+    m_bFocused = focused && m_bFocusVisible;
     CLabelUI::PaintBorder(p);
+    m_bFocused = focused;
     if (!IsFocused() || !m_bFocusVisible || !IsEnabled())
         return;
     const DWORD accent = m_dwFocusBorderColor ? m_dwFocusBorderColor

@@ -29,6 +29,9 @@ class CControlUI;
 // DPI scaling: every pixel attribute is in 96-DPI units.
 class CDPI {
 public:
+    // The DPI values a window accepts when one is set explicitly: 48, 72,
+    // 96, 120, 144, 168 and 192.
+    static bool IsAccepted(int dpi) { return dpi >= 48 && dpi <= 192 && dpi % 24 == 0; }
     int GetDPI() const { return m_dpi; }
     int GetScale() const { return m_dpi * 100 / 96; }  // percent
     void SetDPI(int dpi) { m_dpi = dpi; }

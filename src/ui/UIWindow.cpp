@@ -379,6 +379,13 @@ void WindowImplBase::OnModalShown() {
         b->setFocusPolicy(Qt::TabFocus);
         b->setFocus(Qt::TabFocusReason);
     }
+    // An activation asked for before the window was mapped can be lost:
+    // ask again once the event loop runs, so the keys come here.
+    QPointer<WindowImplBase> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && !self->isActiveWindow())
+            self->activateWindow();
+    });
 }
 
 void WindowImplBase::keyPressEvent(QKeyEvent* e) {

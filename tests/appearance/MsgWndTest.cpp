@@ -39,7 +39,10 @@ int RunBox(const std::function<void(CMsgWnd*)>& step, const QString& title, cons
            int dpi, bool isId, int buttons) {
     QTimer::singleShot(0, [step] {
         ASSERT_TRUE(testsupport::SpinUntil([] { return OpenWindow<CMsgWnd>() != nullptr; }));
-        step(OpenWindow<CMsgWnd>());
+        CMsgWnd* box = OpenWindow<CMsgWnd>();
+        // As on a desktop, the box becomes the active window.
+        EXPECT_TRUE(testsupport::SpinUntil([box] { return box->isActiveWindow(); }));
+        step(box);
     });
     return ShowMessageBox(nullptr, title, text, dpi, isId, buttons);
 }
