@@ -19,6 +19,9 @@ class CMpDevicePowerUI : public ui::CHorizontalLayoutUI {
 public:
     static constexpr char kSkinFile[] = "XML\\CustomControlXML\\MpDevicePower.xml";
     static constexpr int kRecordSize = 64;
+    // At or below this level the battery shows in the danger colour.
+    static constexpr int kLowBatteryLevel = 15;
+    static constexpr ui::DWORD kDangerColour = 0xFFE5484D;
 
     CMpDevicePowerUI() = default;
     ~CMpDevicePowerUI() override;
@@ -37,7 +40,8 @@ public:
     // Shows one status record: byte 0 level in percent, byte 1 charging
     // state (0, 1, 2), byte 3 link (1 wireless), byte 5 phone on the pad.
     // At most 64 bytes are read; missing bytes read as 0. Nothing changes
-    // when the panel lacks one of its controls.
+    // when the panel lacks one of its controls. A low battery (at most
+    // kLowBatteryLevel %) shows its ring and level in the danger colour.
     void SetPowerState(const std::uint8_t* bytes, std::size_t length);
 
 private:
@@ -52,6 +56,10 @@ private:
     controls::CCircleProgressUI* m_progress = nullptr;
     ui::CControlUI* m_status = nullptr;
     ui::CControlUI* m_phone = nullptr;
+    // The skin's own colours of the ring and the level, for a battery that
+    // is no longer low.
+    ui::DWORD m_ringColour = 0;
+    ui::DWORD m_levelColour = 0;
 };
 
 // Registers CMpDevicePowerUI with the control factory as "CMpDevicePowerUI".
