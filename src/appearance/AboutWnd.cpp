@@ -51,6 +51,11 @@ void CAboutWnd::UpdateVersionLine() {
     label->SetText(probe->GetText() + m_version);
 }
 
+QString CAboutWnd::GetAccessibleTitle() const {
+    const ui::CControlUI* caption = m_pm.FindControl(QStringLiteral("about_caption"));
+    return caption ? caption->GetText() : QString();
+}
+
 QString CAboutWnd::GetVersionLine() const {
     ui::CControlUI* label = m_pm.FindControl(QStringLiteral("software_ver_label"));
     return label ? label->GetText() : QString();

@@ -31,6 +31,8 @@ public:
     // back through "text_test") followed by the version text.
     void UpdateVersionLine();
     QString GetVersionLine() const;
+    // The window is titled "  "; screen readers hear its caption.
+    QString GetAccessibleTitle() const override;
 
     // The open about window, if any (there is at most one).
     static CAboutWnd* Current();

@@ -14,6 +14,12 @@ bool IsAllowedDialogDpi(int dpi) {
 
 void CMsgWnd::InitWindow() {
     m_pm.SetDPI(m_dpi);
+    setWindowTitle(GetAccessibleTitle());
+}
+
+QString CMsgWnd::GetAccessibleTitle() const {
+    const ui::CControlUI* label = m_pm.FindControl(QStringLiteral("MessageTitle"));
+    return label ? label->GetText() : ui::WindowImplBase::GetAccessibleTitle();
 }
 
 void CMsgWnd::Notify(ui::TNotifyUI& msg) {
@@ -44,6 +50,7 @@ void CMsgWnd::SetTitle(const QString& title) {
         label->SetResourceText(false);
         label->SetText(title);
     }
+    setWindowTitle(label->GetText());
 }
 
 void CMsgWnd::SetText(const QString& text, bool isTextId) {

@@ -107,14 +107,17 @@ void CMpDevicePowerUI::SetPowerState(const std::uint8_t* bytes, std::size_t leng
         case 0:
             m_progress->SetVisible(true);
             m_status->SetBkImage(QStringLiteral("file='power/powered.png'"));
+            m_status->SetAccessibleNameId(QStringLiteral("power_acc_battery"));
             break;
         case 1:
             m_progress->SetVisible(!wireless);
             m_status->SetBkImage(QStringLiteral("file='power/powering.png'"));
+            m_status->SetAccessibleNameId(QStringLiteral("power_acc_charging"));
             break;
         case 2:
             m_progress->SetVisible(true);
             m_status->SetBkImage(QStringLiteral("file='power/power.png'"));
+            m_status->SetAccessibleNameId(QStringLiteral("power_acc_full"));
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QPainter>
 
+#include "ui/UIAccessible.h"
 #include "ui/UIContainer.h"
 #include "ui/UIManager.h"
 
@@ -183,6 +184,12 @@ void COptionUI::Selected(bool selected, bool triggerEvent) {
     }
     if (selected)
         FollowBoundTab(triggerEvent);
+    if (changed) {
+        QAccessible::State state;
+        state.checked = true;
+        state.selected = true;
+        NotifyAccessibleState(this, state);
+    }
     if (changed && triggerEvent && m_pManager)
         m_pManager->SendNotify(this, QString::fromLatin1(DUI_MSGTYPE_SELECTCHANGED),
                                selected ? 1 : 0, 0);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "ui/UIAccessible.h"
 #include "ui/UIContainer.h"
 #include "ui/UIManager.h"
 #include "ui/UIResourceManager.h"
@@ -117,6 +118,7 @@ void CControlUI::SetText(const QString& text) {
         return;
     m_sText = text;
     Invalidate();
+    NotifyAccessibleName(this);
 }
 
 void CControlUI::SetTextId(const QString& id) {
@@ -145,6 +147,15 @@ QString CControlUI::GetToolTip() const {
 void CControlUI::SetToolTip(const QString& tip) {
     m_sToolTip = tip;
     setToolTip(GetToolTip());
+}
+
+QString CControlUI::GetAccessibleName() const {
+    QString name = GetText();
+    if (name.trimmed().isEmpty())
+        name = GetToolTip();
+    if (name.trimmed().isEmpty() && !m_sAccessibleNameId.isEmpty())
+        name = CResourceManager::GetInstance()->GetText(m_sAccessibleNameId);
+    return name.trimmed();
 }
 
 void CControlUI::SetToolTipId(const QString& id) {
@@ -401,6 +412,8 @@ void CControlUI::SetAttribute(const QString& name, const QString& value) {
         SetToolTip(value);
     } else if (n == QLatin1String("tooltipid")) {
         SetToolTipId(value);
+    } else if (n == QLatin1String("accessiblename")) {
+        SetAccessibleNameId(value);
     } else if (n == QLatin1String("userdata")) {
         SetUserData(value);
     } else if (n == QLatin1String("tag")) {

@@ -56,6 +56,11 @@ class CControlUI : public QWidget {
     virtual QString GetToolTip() const;
     virtual void SetToolTip(const QString& tip);
     void SetToolTipId(const QString& id);
+    // The name a screen reader speaks: the text, else the tool tip, else
+    // the text of the skin's "accessiblename" text id.
+    virtual QString GetAccessibleName() const;
+    QString GetAccessibleNameId() const { return m_sAccessibleNameId; }
+    void SetAccessibleNameId(const QString& id) { m_sAccessibleNameId = id; }
     QString GetUserData() const { return m_sUserData; }
     void SetUserData(const QString& data) { m_sUserData = data; }
     std::uintptr_t GetTag() const { return m_tag; }
@@ -253,6 +258,7 @@ protected:
     bool m_bResourceText = false;
     QString m_sToolTip;
     bool m_bResourceToolTip = false;
+    QString m_sAccessibleNameId;
     QString m_sUserData;
     std::uintptr_t m_tag = 0;
     bool m_bVisible = true;

@@ -14,6 +14,7 @@
 
 #include "platform/Debug.h"
 #include "platform/Folders.h"
+#include "ui/UIAccessible.h"
 #include "ui/UIControl.h"
 #include "ui/UIResourceManager.h"
 
@@ -44,6 +45,7 @@ QRect CDPI::Scale(const QRect& rc) const {
 
 CPaintManagerUI::CPaintManagerUI() {
     managers().push_back(this);
+    InstallAccessibility();
 }
 
 CPaintManagerUI::~CPaintManagerUI() {

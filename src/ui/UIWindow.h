@@ -112,6 +112,8 @@ public:
     CControlUI* FindControl(const QString& name) const { return m_pm.FindControl(name); }
     // The shown, enabled button marked "default" in the skin, if any.
     CButtonUI* GetDefaultButton() const;
+    // The name a screen reader speaks for the window (its title).
+    virtual QString GetAccessibleTitle() const { return windowTitle().trimmed(); }
     // Sets the DPI (48..192 clamped) and resizes to the skin size at it.
     void SetDPI(int dpi);
     bool SkinLoaded() const { return m_skinLoaded; }

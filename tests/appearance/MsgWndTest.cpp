@@ -1,6 +1,7 @@
 // The message box and the about window on the real skin files.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +131,49 @@ TEST_F(SkinEnv, TheFocusedButtonShowsTheAccentOutline) {
         QString(), QStringLiteral("message_text_4"), 96, true, 1);
     EXPECT_EQ(cancelFocused, qRgb(0x19, 0xC6, 0xE6));
     EXPECT_NE(cancelBefore, cancelFocused);
+}
+
+TEST_F(SkinEnv, AScreenReaderHearsEveryPartOfTheBoxInBothLanguages) {
+    for (const char* lang : {"en", "cn"}) {
+        ASSERT_TRUE(
+            ui::CResourceManager::GetInstance()->LoadLanguageByName(QString::fromLatin1(lang)));
+        QAccessible::Role role = QAccessible::NoRole;
+        QString title;
+        QStringList shown;  // "role:name" of every shown part
+        RunBox(
+            [&](CMsgWnd* w) {
+                QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w);
+                role = box->role();
+                title = box->text(QAccessible::Name);
+                for (int i = 0; i < box->childCount(); ++i) {
+                    QAccessibleInterface* part = box->child(i);
+                    if (!part->state().invisible)
+                        shown << QStringLiteral("%1:%2")
+                                     .arg(part->role())
+                                     .arg(part->text(QAccessible::Name));
+                }
+                Key(w, Qt::Key_Escape);
+            },
+            QStringLiteral("UpdateTiShi"), QStringLiteral("message_text_26"), 96, true, 1);
+        EXPECT_EQ(role, QAccessible::Dialog) << lang;
+        EXPECT_EQ(title,
+                  ui::CResourceManager::GetInstance()->GetText(QStringLiteral("UpdateTiShi")))
+            << lang;
+        // Title, close button, icon, text, cancel and confirm: all named.
+        EXPECT_EQ(shown.size(), 6) << lang << ": " << shown.join(' ').toStdString();
+        for (const QString& part : shown)
+            EXPECT_FALSE(part.section(':', 1).trimmed().isEmpty())
+                << lang << ": " << part.toStdString();
+        auto has = [&](QAccessible::Role r, const char* id) {
+            return shown.contains(QStringLiteral("%1:%2").arg(r).arg(
+                ui::CResourceManager::GetInstance()->GetText(QString::fromLatin1(id))));
+        };
+        EXPECT_TRUE(has(QAccessible::PushButton, "confirm_text")) << lang;
+        EXPECT_TRUE(has(QAccessible::PushButton, "cancel_text")) << lang;
+        EXPECT_TRUE(has(QAccessible::PushButton, "close_tip")) << lang;
+        EXPECT_TRUE(has(QAccessible::StaticText, "message_text_26")) << lang;
+        EXPECT_TRUE(has(QAccessible::Graphic, "msg_acc_info")) << lang;
+    }
 }
 
 TEST_F(SkinEnv, ButtonsTitleTextAndDpi) {

@@ -31,7 +31,8 @@ private:
 
 QStringList TextIdsInSkins() {
     QStringList ids;
-    const QRegularExpression re(QStringLiteral("(?:textid|tooltipid|prompttextid)=\"([^\"]+)\""));
+    const QRegularExpression re(
+        QStringLiteral("(?:textid|tooltipid|prompttextid|accessiblename)=\"([^\"]+)\""));
     QDirIterator it(platform::SkinFolder(), {QStringLiteral("*.xml")}, QDir::Files);
     while (it.hasNext()) {
         QFile f(it.next());
