@@ -64,15 +64,19 @@ void CColorPaletteUI::RebuildField() {
         m_field = QImage();
         return;
     }
-    m_field = QImage(f.size(), QImage::Format_RGB32);
-    for (int y = 0; y < f.height(); ++y) {
+    // One field pixel per device pixel: sharp on a 200 % desktop too.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(f.size()) * ratio).toSize();
+    m_field = QImage(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_field.scanLine(y));
-        const int s = 255 - y * 255 / std::max(1, f.height() - 1);
-        for (int x = 0; x < f.width(); ++x) {
-            const int h = x * 359 / std::max(1, f.width() - 1);
+        const int s = 255 - y * 255 / std::max(1, size.height() - 1);
+        for (int x = 0; x < size.width(); ++x) {
+            const int h = x * 359 / std::max(1, size.width() - 1);
             line[x] = QColor::fromHsv(h, s, 255).rgb();
         }
     }
+    m_field.setDevicePixelRatio(ratio);
 }
 
 void CColorPaletteUI::SetPos(const QRect& rc, bool needInvalidate) {
@@ -144,7 +148,7 @@ void CColorPaletteUI::SetAttribute(const QString& name, const QString& value) {
 void CColorPaletteUI::PaintBkImage(QPainter& p) {
     CControlUI::PaintBkImage(p);
     const QRect f = FieldRect();
-    if (m_field.size() != f.size())
+    if (m_field.size() != (QSizeF(f.size()) * devicePixelRatioF()).toSize())
         RebuildField();
     if (!m_field.isNull())
         p.drawImage(f.topLeft(), m_field);
