@@ -46,10 +46,13 @@ void CButtonUI::DoEvent(TEventUI& event) {
             // The ring shows for focus the keyboard moved (Tab) or a window
             // gave on purpose, not for the first widget of a window that
             // was merely activated.
+            // (A window that becomes active hands the focus back to the
+            // widget that had it: that keeps its ring as it was.)
             const auto* focus = static_cast<const QFocusEvent*>(event.qtEvent);
-            m_bFocusVisible = !focus || focus->reason() == Qt::TabFocusReason ||
-                              focus->reason() == Qt::BacktabFocusReason ||
-                              focus->reason() == Qt::ShortcutFocusReason;
+            if (!focus || focus->reason() != Qt::ActiveWindowFocusReason)
+                m_bFocusVisible = !focus || focus->reason() == Qt::TabFocusReason ||
+                                  focus->reason() == Qt::BacktabFocusReason ||
+                                  focus->reason() == Qt::ShortcutFocusReason;
             break;
         }
         case UIEVENT_KEYDOWN:

@@ -26,6 +26,12 @@ public:
     // when the window opens and Enter presses it where no button has focus.
     bool IsDefault() const { return m_bDefault; }
     void SetDefault(bool on) { m_bDefault = on; }
+    // Whether the focus ring shows while the button has the focus (on for
+    // keyboard focus; a window giving its default button the focus sets it).
+    void SetFocusVisible(bool on) {
+        m_bFocusVisible = on;
+        Invalidate();
+    }
     void SetPushedTextColor(DWORD c) {
         m_dwPushedTextColor = c;
         Invalidate();

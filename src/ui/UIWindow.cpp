@@ -377,6 +377,7 @@ CButtonUI* WindowImplBase::GetDefaultButton() const {
 void WindowImplBase::OnModalShown() {
     if (CButtonUI* b = GetDefaultButton()) {
         b->setFocusPolicy(Qt::TabFocus);
+        b->SetFocusVisible(true);
         b->setFocus(Qt::TabFocusReason);
     }
     // An activation asked for before the window was mapped can be lost:

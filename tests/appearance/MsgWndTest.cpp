@@ -115,22 +115,33 @@ TEST_F(SkinEnv, AnsweredFromTheKeyboard) {
 }
 
 TEST_F(SkinEnv, TheFocusedButtonShowsTheAccentOutline) {
-    QRgb cancelBefore = 0, cancelFocused = 0;
+    // Top edge and, inside the ring, the dark line of each button.
+    struct Look {
+        QRgb edge, inner;
+    };
+    Look cancelBefore{}, cancelFocused{}, confirmAtOpen{}, confirmAfter{};
     RunBox(
         [&](CMsgWnd* w) {
-            auto edge = [w] {
-                ui::CControlUI* cancel = w->FindControl(QStringLiteral("cancel_btn"));
-                const QImage img = cancel->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                return img.pixel(img.width() / 2, 0);  // top edge, middle
+            auto look = [w](const char* name) {
+                ui::CControlUI* b = w->FindControl(QString::fromLatin1(name));
+                const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return Look{img.pixel(img.width() / 2, 0), img.pixel(img.width() / 2, 2)};
             };
-            cancelBefore = edge();
+            confirmAtOpen = look("confirm_btn");
+            cancelBefore = look("cancel_btn");
             Key(w, Qt::Key_Tab);
-            cancelFocused = edge();
+            cancelFocused = look("cancel_btn");
+            confirmAfter = look("confirm_btn");
             Key(w, Qt::Key_Escape);
         },
         QString(), QStringLiteral("message_text_4"), 96, true, 1);
-    EXPECT_EQ(cancelFocused, qRgb(0x19, 0xC6, 0xE6));
-    EXPECT_NE(cancelBefore, cancelFocused);
+    const QRgb accent = qRgb(0x19, 0xC6, 0xE6);
+    EXPECT_EQ(cancelFocused.edge, accent);
+    EXPECT_NE(cancelBefore.edge, accent);
+    // The accent button shows its ring by the dark line inside it.
+    EXPECT_EQ(confirmAtOpen.edge, accent);
+    EXPECT_LT(qGray(confirmAtOpen.inner), 40);
+    EXPECT_GT(qGray(confirmAfter.inner), 100);  // focus moved on: no line
 }
 
 TEST_F(SkinEnv, AScreenReaderHearsEveryPartOfTheBoxInBothLanguages) {
