@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "controls/CustomControls.h"
@@ -42,37 +43,41 @@ QRect KeyRect(int key) {
     return QRect(12 + col * 42, 20 + row * 48, kKeyWidth, kKeyHeight);
 }
 
-// The keyboard drawing: a dark body with a grey key cap per key.
-QImage PagePicture(int scale) {
-    QImage img(kPageWidth * scale, kPageHeight * scale, QImage::Format_ARGB32_Premultiplied);
+// A transparent picture of `width` x `height` skin pixels at `scale`,
+// drawn by `draw` in skin pixels.
+QImage Picture(int width, int height, int scale, const std::function<void(QPainter&)>& draw) {
+    QImage img(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);
-    p.setPen(QPen(QColor(0x32, 0x37, 0x42), 1.5));
-    p.setBrush(QColor(0x1E, 0x21, 0x28));
-    p.drawRoundedRect(QRectF(4, 8, kPageWidth - 8, kPageHeight - 16), 12, 12);
-    p.setBrush(QColor(0x3A, 0x3F, 0x4A));
-    for (int k = 0; k < kKeys; ++k)
-        p.drawRoundedRect(QRectF(KeyRect(k)).adjusted(3, 3, -3, -3), 4, 4);
+    draw(p);
     return img;
+}
+
+// The keyboard drawing: a dark body with a grey key cap per key.
+QImage PagePicture(int scale) {
+    return Picture(kPageWidth, kPageHeight, scale, [](QPainter& p) {
+        p.setPen(QPen(QColor(0x32, 0x37, 0x42), 1.5));
+        p.setBrush(QColor(0x1E, 0x21, 0x28));
+        p.drawRoundedRect(QRectF(4, 8, kPageWidth - 8, kPageHeight - 16), 12, 12);
+        p.setBrush(QColor(0x3A, 0x3F, 0x4A));
+        for (int k = 0; k < kKeys; ++k)
+            p.drawRoundedRect(QRectF(KeyRect(k)).adjusted(3, 3, -3, -3), 4, 4);
+    });
 }
 
 // The light of one key: a soft glow around the cap, white with alpha.
 QImage KeyLightPicture(int scale) {
-    QImage img(kKeyWidth * scale, kKeyHeight * scale, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    QRadialGradient g(QPointF(kKeyWidth / 2.0, kKeyHeight / 2.0), kKeyHeight / 1.6);
-    g.setColorAt(0.0, QColor(255, 255, 255, 230));
-    g.setColorAt(0.6, QColor(255, 255, 255, 140));
-    g.setColorAt(1.0, QColor(255, 255, 255, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(0, 0, kKeyWidth, kKeyHeight), 7, 7);
-    return img;
+    return Picture(kKeyWidth, kKeyHeight, scale, [](QPainter& p) {
+        QRadialGradient g(QPointF(kKeyWidth / 2.0, kKeyHeight / 2.0), kKeyHeight / 1.6);
+        g.setColorAt(0.0, QColor(255, 255, 255, 230));
+        g.setColorAt(0.6, QColor(255, 255, 255, 140));
+        g.setColorAt(1.0, QColor(255, 255, 255, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0, 0, kKeyWidth, kKeyHeight), 7, 7);
+    });
 }
 
 // 192 rainbow colours as light words (red | blue << 8 | green << 16), as
