@@ -82,18 +82,35 @@ def do_action(acc, name):
     return False
 
 
+def start(program, language):
+    """The program on a fresh user folder, once its window is on the bus.
+    An X connection refused at start-up (seen now and then on a loaded
+    machine, for every client alike) is tried again; a window that does not
+    show is not."""
+    for _ in range(3):
+        home = tempfile.mkdtemp()
+        env = dict(os.environ)
+        for var in ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+            path = os.path.join(home, var)
+            os.makedirs(path, mode=0o700)
+            env[var] = path
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        proc = subprocess.Popen([program, "--language", language], env=env)
+        frame = wait_for(lambda: proc.poll() is not None or find_frame(proc.pid))
+        if proc.poll() is None or proc.returncode == 0:
+            return proc, (frame if frame is not True else None)
+        print(f"the program ended at start-up with {proc.returncode}; again", flush=True)
+        time.sleep(0.5)
+    return proc, None
+
+
 def run(program, language, expect):
-    home = tempfile.mkdtemp()
-    env = dict(os.environ)
-    for var in ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
-        path = os.path.join(home, var)
-        os.makedirs(path, mode=0o700)
-        env[var] = path
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    proc = subprocess.Popen([program, "--language", language], env=env)
+    # The registry is started on the first question: ask one before the
+    # program connects.
+    pyatspi.Registry.getDesktop(0)
+    proc, frame = start(program, language)
     try:
-        frame = wait_for(lambda: find_frame(proc.pid))
         check(frame is not None, f"{language}: the main window is on the accessibility bus")
         if frame is None:
             return
