@@ -9,6 +9,7 @@
 #include <QRadialGradient>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -164,6 +165,12 @@ PreviewFigures RunKeyboardPreview(int dpi, double seconds, int pushHz, const QSt
     host.show();
     ui::CPaintManagerUI& pm = host.GetPaintManager();
     pm.UpdateLayout();
+    // Under an X server the window paints only once it is mapped and exposed.
+    QElapsedTimer exposing;
+    exposing.start();
+    while ((!host.windowHandle() || !host.windowHandle()->isExposed()) &&
+           exposing.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     std::vector<controls::CDeviceKeyButtonUI*> keys;
     for (int k = 0; k < kKeys; ++k)
