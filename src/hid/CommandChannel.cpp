@@ -1,8 +1,11 @@
 #include "hid/CommandChannel.h"
 
+#include "hid/AnswerMatch.h"
+#include "hid/ReportDiagnostics.h"
 #include "platform/Debug.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace hid {
@@ -16,9 +19,48 @@ void CommandChannel::SetConnectionType(int type) {
     chunkSize_ = wireless ? 24 : 56;
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+uint32_t RemainingMs(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? uint32_t(left) : 0;
+}
+
+// Counts an exchange as running (busy) for its whole life.
+struct BusyGuard {
+    explicit BusyGuard(std::atomic<int>& c) : count(c) { ++count; }
+    ~BusyGuard() { --count; }
+    std::atomic<int>& count;
+};
+
+}  // namespace
+
 int CommandChannel::OpenInterface(const QString& path, bool receiver) {
     std::lock_guard lock(exchangeLock_);
-    return (receiver ? receiver_ : wired_).Open(path, true, true, true, false);
+    HidInterface& hid = receiver ? receiver_ : wired_;
+    hid.SetReportFilter(ReportFilter::CommandAnswers());
+    return hid.Open(path, true, true, true, false);
+}
+
+void CommandChannel::SetOpened(bool opened) {
+    if (opened) {
+        wired_.SetReportFilter(ReportFilter::CommandAnswers());
+        receiver_.SetReportFilter(ReportFilter::CommandAnswers());
+    }
+    opened_ = opened;
+}
+
+ChannelCounters CommandChannel::Counters() const {
+    std::lock_guard lock(countersMutex_);
+    return counters_;
+}
+
+void CommandChannel::Count(uint64_t ChannelCounters::*counter) {
+    std::lock_guard lock(countersMutex_);
+    ++(counters_.*counter);
 }
 
 void CommandChannel::CloseInterfaces() {
@@ -57,27 +99,51 @@ QString CommandChannel::DumpLine(const uint8_t* b) {
 
 int CommandChannel::SendCommand(const uint8_t* command, size_t commandLength, uint8_t* answer,
                                 size_t answerCapacity, size_t* answerLength) {
-    return Exchange(command, commandLength, answer, answerCapacity, answerLength,
-                    wireless_ ? kWirelessTimeoutMs : kWiredTimeoutMs, true);
+    int result = kResultNothing;
+    Exchange(command, commandLength, answer, answerCapacity, answerLength,
+             wireless_ ? kWirelessTimeoutMs : kWiredTimeoutMs, true, Turn::Wait, &result);
+    return result;
 }
 
 int CommandChannel::SendLightCommand(const uint8_t* command, size_t commandLength, uint8_t* answer,
                                      size_t answerCapacity, size_t* answerLength) {
-    return Exchange(command, commandLength, answer, answerCapacity, answerLength,
-                    wireless_ ? kWirelessLightTimeoutMs : kWiredTimeoutMs, false);
+    int result = kResultNothing;
+    Exchange(command, commandLength, answer, answerCapacity, answerLength,
+             wireless_ ? kWirelessLightTimeoutMs : kWiredTimeoutMs, false, Turn::Wait, &result);
+    return result;
 }
 
-int CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint8_t* answer,
-                             size_t answerCapacity, size_t* answerLength, uint32_t timeoutMs,
-                             bool dump) {
-    busy_ = 1;
+bool CommandChannel::TrySendLightCommand(const uint8_t* command, size_t commandLength,
+                                         uint8_t* answer, size_t answerCapacity,
+                                         size_t* answerLength, int* result) {
+    const bool sent = Exchange(command, commandLength, answer, answerCapacity, answerLength,
+                               wireless_ ? kWirelessLightTimeoutMs : kWiredTimeoutMs, false,
+                               Turn::TryOnly, result);
+    if (!sent)
+        Count(&ChannelCounters::lightChunksDropped);
+    return sent;
+}
+
+bool CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint8_t* answer,
+                              size_t answerCapacity, size_t* answerLength, uint32_t timeoutMs,
+                              bool dump, Turn turn, int* result) {
+    BusyGuard busy(busy_);
+    *result = kResultNothing;
     if (answerLength)
         *answerLength = 0;
-    int result = kResultNothing;
-    if (!opened_ || !answer || answerCapacity < 4) {
-        busy_ = 0;
-        return kResultNothing;
+    if (!opened_ || !answer || answerCapacity < 4)
+        return true;
+    std::unique_lock slot(exchangeLock_, std::defer_lock);
+    if (turn == Turn::TryOnly) {
+        if (commandsWaiting_ > 0 || !slot.try_lock())
+            return false;
+    } else {
+        ++commandsWaiting_;
+        slot.lock();
+        --commandsWaiting_;
     }
+    if (!opened_)
+        return true;  // closed while waiting for the turn
     uint8_t report[kReportLength] = {};
     if (command)
         std::memcpy(report, command, std::min<size_t>(commandLength, kReportLength));
@@ -91,45 +157,20 @@ int CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint8
 
     const bool wireless = wireless_;
     HidInterface& hid = wireless ? receiver_ : wired_;
-    int written = 0;
-    {
-        std::lock_guard lock(exchangeLock_);
-        if (drainBeforeNext_.exchange(false))
-            hid.DiscardPendingInput();
-        size_t sent = 0;
-        written = hid.WriteReport(report, kReportLength, &sent, timeoutMs);
-    }
-    if (written <= 0) {
-        busy_ = 0;
-        return kResultWriteFailed;
-    }
-    {
-        std::lock_guard lock(exchangeLock_);
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            size_t got = 0;
-            const int read = hid.ReadReport(answer, answerCapacity, &got, timeoutMs);
-            if (answerLength)
-                *answerLength = got;
-            if (read != 1) {
-                result = kResultNothing;
-                break;
-            }
-            if (trace_)
-                trace_(false, answer, got);
-            if (answer[3] == report[3]) {
-                result = kResultOk;
-                break;
-            }
-            if (wireless && answer[3] == 0xAA) {
-                result = kResultNoLink;
-                break;
-            }
-            // An unrelated report is never taken for the answer.
-            result = kResultNothing;
+    PrepareQueue(hid, report, turn == Turn::Wait ? timeoutMs : 0);
+    size_t sent = 0;
+    const IoStatus written = hid.Send(report, kReportLength, &sent, timeoutMs);
+    if (written != IoStatus::Ok) {
+        if (written == IoStatus::Timeout) {
+            // The device may still take the report and answer it later.
+            Count(&ChannelCounters::writeTimeouts);
+            gaveUp_ = true;
+            std::memcpy(gaveUpCommand_, report, kReportLength);
         }
-        if (result == kResultNothing)
-            drainBeforeNext_ = true;
+        *result = kResultWriteFailed;
+        return true;
     }
+    *result = ReadAnswer(hid, report, answer, answerCapacity, answerLength, timeoutMs, wireless);
     if (dump) {
         uint8_t shown[kReportLength] = {};
         std::memcpy(shown, answer, std::min<size_t>(answerCapacity, kReportLength));
@@ -137,8 +178,80 @@ int CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint8
         platform::DebugLine(DumpLine(shown));
         platform::DebugLine(DumpLine(shown + 32));
     }
-    busy_ = 0;
-    return result;
+    return true;
+}
+
+void CommandChannel::PrepareQueue(HidInterface& hid, const uint8_t* report, uint32_t waitMs) {
+    uint8_t stale[kReportLength];
+    size_t got = 0, length = 0;
+    while (hid.Receive(stale, sizeof stale, &got, 0, &length) == IoStatus::Ok) {
+        const bool late =
+            gaveUp_ && ClassifyAnswer(gaveUpCommand_, stale, length, false) == AnswerKind::Answer;
+        Count(late ? &ChannelCounters::lateAnswers : &ChannelCounters::staleReports);
+        ReportDrop(late ? DropReason::LateAnswer : DropReason::Stale, stale, got);
+        if (late)
+            gaveUp_ = false;
+    }
+    if (!gaveUp_)
+        return;
+    gaveUp_ = false;
+    // Only an answer with this command's id could be mistaken for its own.
+    // Light chunks do not wait: an old answer taken for theirs costs nothing
+    // (their own then counts as stale before the next exchange).
+    if (gaveUpCommand_[3] != report[3] || waitMs == 0)
+        return;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (hid.Receive(stale, sizeof stale, &got, RemainingMs(deadline), &length) != IoStatus::Ok)
+            return;
+        const bool late =
+            ClassifyAnswer(gaveUpCommand_, stale, length, false) == AnswerKind::Answer;
+        Count(late ? &ChannelCounters::lateAnswers : &ChannelCounters::staleReports);
+        ReportDrop(late ? DropReason::LateAnswer : DropReason::Stale, stale, got);
+        if (late)
+            return;
+    }
+}
+
+int CommandChannel::ReadAnswer(HidInterface& hid, const uint8_t* report, uint8_t* answer,
+                               size_t answerCapacity, size_t* answerLength, uint32_t timeoutMs,
+                               bool wireless) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    uint8_t read[kReportLength];
+    for (;;) {
+        size_t got = 0, length = 0;
+        const IoStatus status =
+            hid.Receive(read, sizeof read, &got, RemainingMs(deadline), &length);
+        if (status != IoStatus::Ok) {
+            if (status == IoStatus::Timeout) {
+                Count(&ChannelCounters::readTimeouts);
+                gaveUp_ = true;
+                std::memcpy(gaveUpCommand_, report, kReportLength);
+            }
+            return kResultNothing;
+        }
+        if (trace_)
+            trace_(false, read, got);
+        const AnswerKind kind = ClassifyAnswer(report, read, length, wireless);
+        if (kind == AnswerKind::Unrelated || kind == AnswerKind::OtherCommand) {
+            Count(kind == AnswerKind::OtherCommand ? &ChannelCounters::lateAnswers
+                                                   : &ChannelCounters::otherReports);
+            ReportDrop(
+                kind == AnswerKind::OtherCommand ? DropReason::LateAnswer : DropReason::OtherReport,
+                read, got,
+                QStringLiteral("waiting for command %1").arg(report[3], 2, 16, QLatin1Char('0')));
+            continue;
+        }
+        const size_t n = std::min(got, answerCapacity);
+        std::memcpy(answer, read, n);
+        if (answerLength)
+            *answerLength = n;
+        if (kind == AnswerKind::Short) {
+            Count(&ChannelCounters::shortAnswers);
+            return kResultShortAnswer;
+        }
+        return kind == AnswerKind::NoLink ? kResultNoLink : kResultOk;
+    }
 }
 
 }  // namespace hid

@@ -132,15 +132,12 @@ TEST_F(SimChannel, AnswerAfterAnUnsolicitedReportIsFound) {
     EXPECT_EQ(answer[3], 0x01);
 }
 
-TEST_F(SimChannel, TwoUnrelatedReportsAreNotTakenForTheAnswer) {
+TEST_F(SimChannel, UnrelatedReportsBeforeTheAnswerAreDiscardedAndCounted) {
     ASSERT_TRUE(OpenChannel(channel, kMouseCable, false));
-    mouse->SetUnsolicitedBeforeAnswer(2);
-    EXPECT_EQ(Send(0x01), 0);
-    EXPECT_NE(answer[3], 0x01);
-    // The real answer is still queued; the next exchange drops it first.
-    mouse->SetUnsolicitedBeforeAnswer(0);
-    EXPECT_EQ(Send(0x02), 1);
-    EXPECT_EQ(answer[3], 0x02);
+    mouse->SetUnsolicitedBeforeAnswer(3);
+    EXPECT_EQ(Send(0x01), 1);
+    EXPECT_EQ(answer[3], 0x01);
+    EXPECT_EQ(channel.Counters().otherReports, 3u);
 }
 
 TEST_F(SimChannel, DeviceOffBehindTheReceiverGivesMinus101) {

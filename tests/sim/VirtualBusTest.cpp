@@ -97,11 +97,11 @@ TEST(VirtualBus, UsagesFollowTheAppearanceInUse) {
         1);
     mouse->SendUsage(0x0402);
     EXPECT_EQ(NextUsage(input), 0x0402);
-    EXPECT_EQ(input.DiscardPendingInput(), 1);  // the release report
-    mouse->SetPoweredOn(false);                 // a switched-off mouse sends nothing
-    mouse->SendUsage(0x0402);
     uint8_t report[64];
     size_t n = 0;
+    ASSERT_EQ(input.ReadReport(report, 64, &n, 500), 1);  // the release report
+    mouse->SetPoweredOn(false);                           // a switched-off mouse sends nothing
+    mouse->SendUsage(0x0402);
     EXPECT_EQ(input.ReadReport(report, 64, &n, 100), 0);
 }
 
