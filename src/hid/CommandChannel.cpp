@@ -157,15 +157,14 @@ bool CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint
 
     const bool wireless = wireless_;
     HidInterface& hid = wireless ? receiver_ : wired_;
-    PrepareQueue(hid, report, turn == Turn::Wait ? timeoutMs : 0);
+    PrepareQueue(hid, report, turn == Turn::Wait);
     size_t sent = 0;
     const IoStatus written = hid.Send(report, kReportLength, &sent, timeoutMs);
     if (written != IoStatus::Ok) {
         if (written == IoStatus::Timeout) {
             // The device may still take the report and answer it later.
             Count(&ChannelCounters::writeTimeouts);
-            gaveUp_ = true;
-            std::memcpy(gaveUpCommand_, report, kReportLength);
+            RememberGaveUp(report, timeoutMs);
         }
         *result = kResultWriteFailed;
         return true;
@@ -181,35 +180,44 @@ bool CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint
     return true;
 }
 
-void CommandChannel::PrepareQueue(HidInterface& hid, const uint8_t* report, uint32_t waitMs) {
+void CommandChannel::RememberGaveUp(const uint8_t* report, uint32_t timeoutMs) {
+    gaveUp_.pending = true;
+    std::memcpy(gaveUp_.command, report, kReportLength);
+    gaveUp_.until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+bool CommandChannel::IsLateAnswer(const uint8_t* report, size_t length) {
+    if (!gaveUp_.pending ||
+        ClassifyAnswer(gaveUp_.command, report, length, false) != AnswerKind::Answer)
+        return false;
+    gaveUp_.pending = false;
+    return true;
+}
+
+void CommandChannel::PrepareQueue(HidInterface& hid, const uint8_t* report, bool mayWait) {
     uint8_t stale[kReportLength];
     size_t got = 0, length = 0;
-    while (hid.Receive(stale, sizeof stale, &got, 0, &length) == IoStatus::Ok) {
-        const bool late =
-            gaveUp_ && ClassifyAnswer(gaveUpCommand_, stale, length, false) == AnswerKind::Answer;
+    auto discard = [&] {
+        const bool late = IsLateAnswer(stale, length);
         Count(late ? &ChannelCounters::lateAnswers : &ChannelCounters::staleReports);
         ReportDrop(late ? DropReason::LateAnswer : DropReason::Stale, stale, got);
-        if (late)
-            gaveUp_ = false;
-    }
-    if (!gaveUp_)
+    };
+    while (hid.Receive(stale, sizeof stale, &got, 0, &length) == IoStatus::Ok)
+        discard();
+    if (gaveUp_.pending && Clock::now() >= gaveUp_.until)
+        gaveUp_.pending = false;  // it would have come by now
+    // Only an answer with this command's id could be taken for its own. Light
+    // chunks do not wait: an old answer taken for theirs costs nothing (their
+    // own then counts as stale before the next exchange).
+    if (!gaveUp_.pending || gaveUp_.command[3] != report[3] || !mayWait)
         return;
-    gaveUp_ = false;
-    // Only an answer with this command's id could be mistaken for its own.
-    // Light chunks do not wait: an old answer taken for theirs costs nothing
-    // (their own then counts as stale before the next exchange).
-    if (gaveUpCommand_[3] != report[3] || waitMs == 0)
-        return;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        if (hid.Receive(stale, sizeof stale, &got, RemainingMs(deadline), &length) != IoStatus::Ok)
+    while (gaveUp_.pending) {
+        if (hid.Receive(stale, sizeof stale, &got, RemainingMs(gaveUp_.until), &length) !=
+            IoStatus::Ok) {
+            gaveUp_.pending = false;
             return;
-        const bool late =
-            ClassifyAnswer(gaveUpCommand_, stale, length, false) == AnswerKind::Answer;
-        Count(late ? &ChannelCounters::lateAnswers : &ChannelCounters::staleReports);
-        ReportDrop(late ? DropReason::LateAnswer : DropReason::Stale, stale, got);
-        if (late)
-            return;
+        }
+        discard();
     }
 }
 
@@ -225,8 +233,7 @@ int CommandChannel::ReadAnswer(HidInterface& hid, const uint8_t* report, uint8_t
         if (status != IoStatus::Ok) {
             if (status == IoStatus::Timeout) {
                 Count(&ChannelCounters::readTimeouts);
-                gaveUp_ = true;
-                std::memcpy(gaveUpCommand_, report, kReportLength);
+                RememberGaveUp(report, timeoutMs);
             }
             return kResultNothing;
         }

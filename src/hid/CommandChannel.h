@@ -21,6 +21,7 @@
 #include "hid/HidInterface.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -128,10 +129,10 @@ private:
     bool Exchange(const uint8_t* command, size_t commandLength, uint8_t* answer,
                   size_t answerCapacity, size_t* answerLength, uint32_t timeoutMs, bool dump,
                   Turn turn, int* result);
-    // Under the exchange lock: empties the command queue, and after an
-    // exchange that gave up waits up to `waitMs` for its late answer when
-    // `report` has the same command id.
-    void PrepareQueue(HidInterface& hid, const uint8_t* report, uint32_t waitMs);
+    // Under the exchange lock: empties the command queue, and while an
+    // exchange that gave up may still be answered, waits for that answer
+    // when `report` has the same command id and `mayWait` is set.
+    void PrepareQueue(HidInterface& hid, const uint8_t* report, bool mayWait);
     // Reads until this command's answer, a failure or the time limit.
     int ReadAnswer(HidInterface& hid, const uint8_t* report, uint8_t* answer, size_t answerCapacity,
                    size_t* answerLength, uint32_t timeoutMs, bool wireless);
@@ -149,10 +150,17 @@ private:
     std::mutex lightLock_;
     std::atomic<bool> wireless_{false};
     std::atomic<uint8_t> chunkSize_{24};
-    // The command of the last exchange that gave up (under the exchange
-    // lock): its answer may still arrive.
-    bool gaveUp_ = false;
-    uint8_t gaveUpCommand_[kReportLength] = {};
+    // The last exchange that gave up (under the exchange lock): its answer
+    // may still arrive until one more time limit has passed.
+    struct GaveUp {
+        bool pending = false;
+        uint8_t command[kReportLength] = {};
+        std::chrono::steady_clock::time_point until{};
+    };
+    void RememberGaveUp(const uint8_t* report, uint32_t timeoutMs);
+    // True (and forgets it) when `report` is the late answer it waits for.
+    bool IsLateAnswer(const uint8_t* report, size_t length);
+    GaveUp gaveUp_;
     mutable std::mutex countersMutex_;
     ChannelCounters counters_;
     TraceHook trace_;

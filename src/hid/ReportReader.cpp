@@ -167,13 +167,11 @@ void ReportReader::Route(const uint8_t* report, size_t length) {
     if (claimed)
         return;
     ++unclaimed_;
-    // Keystrokes of a collection nobody opened repeat: one debug line per
-    // report id, every one to the observer.
+    // Keystrokes of a collection nobody opened repeat: the debug output
+    // shows the first of each report id, the observer every one, and the
+    // counter counts them all.
     const bool first = unclaimedIdsSeen_.insert(report[0]).second;
-    ReportDrop(DropReason::NoReader, report, length,
-               first ? QStringLiteral("report id %1, further ones counted only").arg(report[0])
-                     : QString(),
-               first);
+    ReportDrop(DropReason::NoReader, report, length, QString(), first);
 }
 
 }  // namespace hid

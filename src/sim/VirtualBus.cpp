@@ -301,11 +301,16 @@ hid::IoStatus VirtualBus::HandleWrite(SimConnection& connection, const uint8_t* 
         --device.shortAnswers_;
         answerLength = std::min(answerLength, device.shortLength_);
     }
-    auto delay = std::chrono::duration_cast<Clock::duration>(device.delay_);
+    // The firmware answers in order: an answer is never ready before the
+    // one of the command before it.
+    const auto now = Clock::now();
+    auto ready = now + std::chrono::duration_cast<Clock::duration>(device.delay_);
     if (device.lateAnswers_ > 0) {
         --device.lateAnswers_;
-        delay += device.lateDelay_;
+        ready += device.lateDelay_;
     }
+    ready = std::max(ready, device.answersReadyFrom_);
+    device.answersReadyFrom_ = ready;
     for (int n = 0; n < device.unsolicited_; ++n) {
         Report event{};
         event[0] = kCommandReportId;
@@ -315,8 +320,8 @@ hid::IoStatus VirtualBus::HandleWrite(SimConnection& connection, const uint8_t* 
         ProduceLocked(device, a, i, event.data(), event.size(), ReportKind::Input);
     }
     device.SendUsageReportsLocked(device.usagesBefore_);
-    if (delay.count() > 0)
-        ProduceLaterLocked(device, a, i, answer.data(), answerLength, delay);
+    if (ready > now)
+        ProduceLaterLocked(device, a, i, answer.data(), answerLength, ready - now);
     else
         ProduceLocked(device, a, i, answer.data(), answerLength, ReportKind::Answer);
     device.SendUsageReportsLocked(device.usagesAfter_);

@@ -163,6 +163,7 @@ private:
     int outputReports_ = 0;
     uint64_t lostInBuffers_ = 0;
     std::chrono::microseconds delay_{0};
+    TimePoint answersReadyFrom_{};  // when the firmware finishes the last command
     std::chrono::microseconds interval_{0};
     std::chrono::microseconds inputPace_{1000};
     QString storage_;

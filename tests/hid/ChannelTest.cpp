@@ -194,7 +194,8 @@ TEST_F(SimChannel, ClosingTheChannelEndsAnExchangeWaitingForItsAnswer) {
     channel.SetOpened(true);
     mouse->SetAnswerDelay(4000ms);
     auto exchange = std::async(std::launch::async, [&] { return Send(0x01); });
-    while (!channel.IsBusy() || !channel.ReceiverInterface().ReadInProgress())
+    // The device has the command; the exchange waits for the answer.
+    while (mouse->CommandsReceived() < 1 || !channel.ReceiverInterface().ReadInProgress())
         std::this_thread::sleep_for(1ms);
     const auto start = std::chrono::steady_clock::now();
     channel.CloseInterfaces();

@@ -1,6 +1,6 @@
 // zr7ctl: diagnostics for the supported HID devices, real or simulated.
 //
-//   zr7ctl [--simulate[=MODELS]] [--trace] COMMAND
+//   zr7ctl [--simulate[=MODELS] [--simulate-keys]] [--trace] COMMAND
 //     list
 //     info MODEL
 //     read MODEL settings|keys|memory ADDRESS LENGTH
@@ -32,7 +32,7 @@ constexpr int kExitUsage = 2;
 QString Usage() {
     const QString storage = sim::DefaultStorageFolder();
     return QStringLiteral(
-               "usage: zr7ctl [--simulate[=MODELS]] [--trace] COMMAND\n"
+               "usage: zr7ctl [--simulate[=MODELS] [--simulate-keys]] [--trace] COMMAND\n"
                "  list                                   supported HID interfaces present\n"
                "  info MODEL                             the device information block\n"
                "  read MODEL settings|keys|memory ADDRESS LENGTH\n"
@@ -41,6 +41,8 @@ QString Usage() {
                "only)\n"
                "MODEL: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
                "MODELS: comma-separated models or 'all'; or 'auto' (the default) alone\n"
+               "--simulate-keys: the virtual devices send a key press before and a release\n"
+               "after every answer, and an unrelated report on the command collection.\n"
                "Numbers are decimal or 0x-hexadecimal.\n"
                "--trace prints every report: '> ' sent, '< ' received, '! ' discarded or\n"
                "dropped, with the reason.\n"
@@ -406,10 +408,13 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     std::shared_ptr<sim::VirtualBus> bus;
     Session session;
+    bool keys = false;
     while (!args.isEmpty() && args.front().startsWith("--")) {
         const QString option = args.takeFirst();
         if (option == "--trace") {
             session.trace = true;
+        } else if (option == "--simulate-keys") {
+            keys = true;
         } else if (option == "--simulate" || option.startsWith("--simulate=")) {
             QString error;
             // The program's virtual devices keep their memory in the same
@@ -430,6 +435,15 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) {
         PrintUsage(stderr);
         return kExitUsage;
+    }
+    if (keys) {
+        if (!bus)
+            return Fail("--simulate-keys works only with --simulate", kExitUsage);
+        // Input that arrives while commands run, as when the user types.
+        for (sim::VirtualDevice* device : bus->Devices()) {
+            device->SetUnsolicitedBeforeAnswer(1);
+            device->SetUsagesAroundAnswers({0x0501}, {0});
+        }
     }
     if (session.trace)
         hid::SetDropObserver([](const QString& line) {
