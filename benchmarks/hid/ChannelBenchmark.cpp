@@ -141,14 +141,16 @@ struct Interleaved {
     int keys = 0;
     int delivered = 0;
     int outOfOrder = 0;
+    uint64_t lostInBuffers = 0;   // in the node's 64-report buffer (reader too slow)
+    uint64_t droppedByQueue = 0;  // from the input queue (input thread too slow)
 };
 
 // Key reports at 1000 per second on the consumer-control collection of
 // `inputPath` while commands run back to back on `commandPath`, whose
-// device answers on the 1 ms report interval. The key reports leave the
-// device as the generator makes them (no input pace of their own), so the
-// endpoint is never the bottleneck; what is measured is whether the host
-// side answers every command and delivers every key.
+// device answers on the 1 ms report interval. Key reports may leave the
+// device every 0.5 ms, so that a late generator's burst drains faster than
+// keys arrive; what is measured is whether the host side answers every
+// command and delivers every key.
 Interleaved RunInterleaved(sim::Model model, sim::DeviceKind kind, const QString& commandPath,
                            const QString& inputPath, std::chrono::milliseconds duration) {
     using namespace std::chrono;
@@ -156,7 +158,7 @@ Interleaved RunInterleaved(sim::Model model, sim::DeviceKind kind, const QString
     sim::ScopedBus bus{sim::CreateBus({model})};
     sim::VirtualDevice* device = bus->Device(kind);
     device->SetReportInterval(microseconds(1000));
-    device->SetInputPace(microseconds(0));
+    device->SetInputPace(microseconds(500));
     hid::CommandChannel channel;
     hid::HidInterface input;
     input.SetReportFilter(hid::ReportFilter::InputEvents());
@@ -208,14 +210,20 @@ Interleaved RunInterleaved(sim::Model model, sim::DeviceKind kind, const QString
     result.keys = keyCount;
     result.delivered = delivered;
     result.outOfOrder = outOfOrder;
+    result.lostInBuffers = device->ReportsLostInBuffers();
+    result.droppedByQueue = input.DroppedReports();
     return result;
 }
 
 void PrintInterleaved(const char* model, const Interleaved& r) {
     std::printf("interleaved keys%s%s: %d commands, %d answered, %d key reports, %d delivered\n",
                 *model ? " " : "", model, r.commands, r.answered, r.keys, r.delivered);
-    if (r.outOfOrder)
-        std::printf("  (%d key reports out of order)\n", r.outOfOrder);
+    if (r.outOfOrder || r.lostInBuffers || r.droppedByQueue)
+        std::printf(
+            "  (%d out of order, %llu lost in the node's buffer, %llu dropped by the "
+            "input queue)\n",
+            r.outOfOrder, static_cast<unsigned long long>(r.lostInBuffers),
+            static_cast<unsigned long long>(r.droppedByQueue));
 }
 
 }  // namespace

@@ -158,18 +158,8 @@ bool CommandChannel::Exchange(const uint8_t* command, size_t commandLength, uint
     const bool wireless = wireless_;
     HidInterface& hid = wireless ? receiver_ : wired_;
     PrepareQueue(hid, report, turn == Turn::Wait);
-    size_t sent = 0;
-    const IoStatus written = hid.Send(report, kReportLength, &sent, timeoutMs);
-    if (written != IoStatus::Ok) {
-        if (written == IoStatus::Timeout) {
-            // The device may still take the report and answer it later.
-            Count(&ChannelCounters::writeTimeouts);
-            RememberGaveUp(report, timeoutMs);
-        }
-        *result = kResultWriteFailed;
-        return true;
-    }
-    *result = ReadAnswer(hid, report, answer, answerCapacity, answerLength, timeoutMs, wireless);
+    *result =
+        WriteAndReadAnswer(hid, report, answer, answerCapacity, answerLength, timeoutMs, wireless);
     if (dump) {
         uint8_t shown[kReportLength] = {};
         std::memcpy(shown, answer, std::min<size_t>(answerCapacity, kReportLength));
@@ -221,31 +211,57 @@ void CommandChannel::PrepareQueue(HidInterface& hid, const uint8_t* report, bool
     }
 }
 
-int CommandChannel::ReadAnswer(HidInterface& hid, const uint8_t* report, uint8_t* answer,
-                               size_t answerCapacity, size_t* answerLength, uint32_t timeoutMs,
-                               bool wireless) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+int CommandChannel::WriteAndReadAnswer(HidInterface& hid, const uint8_t* report, uint8_t* answer,
+                                       size_t answerCapacity, size_t* answerLength,
+                                       uint32_t timeoutMs, bool wireless) {
+    const auto start = Clock::now();
+    uint64_t ticket = 0;
+    const IoStatus submitted = hid.BeginSend(report, kReportLength, timeoutMs, &ticket);
+    auto writeFailed = [&](IoStatus status) {
+        if (status == IoStatus::Timeout) {
+            // The device may still take the report and answer it later.
+            Count(&ChannelCounters::writeTimeouts);
+            RememberGaveUp(report, timeoutMs);
+        }
+        return kResultWriteFailed;
+    };
+    if (submitted != IoStatus::Ok)
+        return writeFailed(submitted);
+    // The write and the answer each have the time limit. The caller sleeps
+    // once, for the answer: the write's result is looked at only when no
+    // answer came (a failing write ends the wait early).
+    const auto writeDeadline = start + std::chrono::milliseconds(timeoutMs);
     uint8_t read[kReportLength];
     for (;;) {
-        size_t got = 0, length = 0;
-        const IoStatus status =
-            hid.Receive(read, sizeof read, &got, RemainingMs(deadline), &length);
-        if (status != IoStatus::Ok) {
-            if (status == IoStatus::Timeout) {
-                Count(&ChannelCounters::readTimeouts);
-                RememberGaveUp(report, timeoutMs);
-            }
+        Clock::time_point doneAt;
+        const IoStatus written = hid.SendResult(ticket, 0, &doneAt);
+        if (written != IoStatus::Ok && written != IoStatus::Timeout)
+            return writeFailed(written);
+        const bool pending = written == IoStatus::Timeout;
+        const auto deadline =
+            pending ? writeDeadline : doneAt + std::chrono::milliseconds(timeoutMs);
+        if (Clock::now() >= deadline) {
+            if (pending)
+                return writeFailed(IoStatus::Timeout);
+            Count(&ChannelCounters::readTimeouts);
+            RememberGaveUp(report, timeoutMs);
             return kResultNothing;
         }
+        size_t got = 0, length = 0;
+        const IoStatus status =
+            hid.Receive(read, sizeof read, &got, RemainingMs(deadline), &length, true);
+        if (status == IoStatus::Timeout)
+            continue;  // look at the write again
+        if (status != IoStatus::Ok)
+            return kResultNothing;  // closed or gone
         if (trace_)
             trace_(false, read, got);
         const AnswerKind kind = ClassifyAnswer(report, read, length, wireless);
         if (kind == AnswerKind::Unrelated || kind == AnswerKind::OtherCommand) {
-            Count(kind == AnswerKind::OtherCommand ? &ChannelCounters::lateAnswers
-                                                   : &ChannelCounters::otherReports);
+            const bool late = kind == AnswerKind::OtherCommand || IsLateAnswer(read, length);
+            Count(late ? &ChannelCounters::lateAnswers : &ChannelCounters::otherReports);
             ReportDrop(
-                kind == AnswerKind::OtherCommand ? DropReason::LateAnswer : DropReason::OtherReport,
-                read, got,
+                late ? DropReason::LateAnswer : DropReason::OtherReport, read, got,
                 QStringLiteral("waiting for command %1").arg(report[3], 2, 16, QLatin1Char('0')));
             continue;
         }

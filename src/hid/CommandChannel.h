@@ -133,9 +133,11 @@ private:
     // exchange that gave up may still be answered, waits for that answer
     // when `report` has the same command id and `mayWait` is set.
     void PrepareQueue(HidInterface& hid, const uint8_t* report, bool mayWait);
-    // Reads until this command's answer, a failure or the time limit.
-    int ReadAnswer(HidInterface& hid, const uint8_t* report, uint8_t* answer, size_t answerCapacity,
-                   size_t* answerLength, uint32_t timeoutMs, bool wireless);
+    // Writes the command and reads until its answer, a failure or the time
+    // limit; the exchange's result.
+    int WriteAndReadAnswer(HidInterface& hid, const uint8_t* report, uint8_t* answer,
+                           size_t answerCapacity, size_t* answerLength, uint32_t timeoutMs,
+                           bool wireless);
     void Count(uint64_t ChannelCounters::*counter);
 
     std::atomic<uint16_t> blockLength_{kMaxBlockLength};

@@ -147,6 +147,11 @@ int HidInterface::Reopen() {
     std::lock_guard lock(mutex_);
     if (io.reader)
         io.queue = io.reader->Subscribe(info_->collection, filter);
+    if (io.writer && io.queue)
+        io.writer->SetFailureHook([queue = std::weak_ptr<ReportQueue>(io.queue)] {
+            if (auto q = queue.lock())
+                q->Wake();
+        });
     io_ = std::move(io);
     return 1;
 }
@@ -241,7 +246,7 @@ HidInterface::Io HidInterface::Snapshot(std::shared_ptr<const Info>* info) const
 }
 
 IoStatus HidInterface::Receive(uint8_t* buffer, size_t length, size_t* transferred,
-                               uint32_t timeoutMs, size_t* reportLength) {
+                               uint32_t timeoutMs, size_t* reportLength, bool endOnFailedWrite) {
     FlagGuard busy(readInProgress_);
     size_t copied = 0;
     if (transferred)
@@ -251,7 +256,8 @@ IoStatus HidInterface::Receive(uint8_t* buffer, size_t length, size_t* transferr
     const Io io = Snapshot();
     if (!io.queue || !buffer)
         return IoStatus::Failed;
-    const IoStatus status = io.queue->Pop(buffer, length, &copied, reportLength, timeoutMs);
+    const IoStatus status =
+        io.queue->Pop(buffer, length, &copied, reportLength, timeoutMs, endOnFailedWrite);
     if (transferred)
         *transferred = copied;
     return status;
@@ -277,6 +283,23 @@ IoStatus HidInterface::Send(const uint8_t* buffer, size_t length, size_t* transf
     if (status == IoStatus::Ok && sent != length)
         return IoStatus::Failed;
     return status;
+}
+
+IoStatus HidInterface::BeginSend(const uint8_t* buffer, size_t length, uint32_t timeoutMs,
+                                 uint64_t* ticket) {
+    *ticket = 0;
+    const Io io = Snapshot();
+    if (!io.writer || !buffer || length == 0)
+        return IoStatus::Failed;
+    return io.writer->Submit(buffer, length, timeoutMs, ticket);
+}
+
+IoStatus HidInterface::SendResult(uint64_t ticket, uint32_t timeoutMs,
+                                  std::chrono::steady_clock::time_point* doneAt) {
+    const Io io = Snapshot();
+    if (!io.writer)
+        return IoStatus::Aborted;  // closed meanwhile
+    return io.writer->Result(ticket, timeoutMs, nullptr, doneAt);
 }
 
 int HidInterface::WriteReport(const uint8_t* buffer, size_t length, size_t* transferred,

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -86,10 +87,20 @@ public:
     int ReadReport(uint8_t* buffer, size_t length, size_t* transferred, uint32_t timeoutMs);
     int WriteReport(const uint8_t* buffer, size_t length, size_t* transferred, uint32_t timeoutMs);
     // The same, telling why a transfer failed. Receive's `transferred` is the
-    // part copied; `reportLength` (optional) the report's full length.
+    // part copied; `reportLength` (optional) the report's full length. With
+    // `endOnFailedWrite`, a write of this interface that fails ends the wait
+    // early (with Timeout).
     IoStatus Receive(uint8_t* buffer, size_t length, size_t* transferred, uint32_t timeoutMs,
-                     size_t* reportLength = nullptr);
+                     size_t* reportLength = nullptr, bool endOnFailedWrite = false);
     IoStatus Send(const uint8_t* buffer, size_t length, size_t* transferred, uint32_t timeoutMs);
+    // A write in two steps, for a caller that waits for the answer instead
+    // of the write: BeginSend hands the report over (waiting up to
+    // `timeoutMs` for an earlier one still on its way) and gives its ticket;
+    // SendResult tells how it went (Timeout while it is still on its way,
+    // waiting up to `timeoutMs`), and when it was done.
+    IoStatus BeginSend(const uint8_t* buffer, size_t length, uint32_t timeoutMs, uint64_t* ticket);
+    IoStatus SendResult(uint64_t ticket, uint32_t timeoutMs,
+                        std::chrono::steady_clock::time_point* doneAt = nullptr);
     // Throws away input reports already waiting; returns how many.
     int DiscardPendingInput();
     // Which input reports of the collection this interface receives; kept

@@ -35,18 +35,24 @@ void ReportQueue::SetAccepted(ReportIdSet accepted) {
 }
 
 IoStatus ReportQueue::Pop(uint8_t* buffer, size_t capacity, size_t* copied, size_t* length,
-                          uint32_t timeoutMs) {
+                          uint32_t timeoutMs, bool wakeable) {
     *copied = 0;
     if (length)
         *length = 0;
     std::unique_lock lock(mutex_);
-    auto ready = [&] { return aborted_ || ended_ || !reports_.empty(); };
+    const uint64_t wakes = wakes_;
+    auto ready = [&] {
+        return aborted_ || ended_ || !reports_.empty() || (wakeable && wakes_ != wakes);
+    };
     if (timeoutMs == kInfinite)
         changed_.wait(lock, ready);
-    else if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
-        return IoStatus::Timeout;
+    else if (timeoutMs == 0 ? !ready()
+                            : !changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
+        return IoStatus::Timeout;  // (a look without waiting costs no system call)
     if (aborted_)
         return IoStatus::Aborted;
+    if (reports_.empty() && !ended_)
+        return IoStatus::Timeout;  // woken
     if (reports_.empty())
         return IoStatus::Failed;  // ended: the device is gone
     const std::vector<uint8_t> report = std::move(reports_.front());
@@ -65,6 +71,14 @@ int ReportQueue::Clear() {
     const int count = int(reports_.size());
     reports_.clear();
     return count;
+}
+
+void ReportQueue::Wake() {
+    {
+        std::lock_guard lock(mutex_);
+        ++wakes_;
+    }
+    changed_.notify_all();
 }
 
 void ReportQueue::Abort() {

@@ -35,8 +35,11 @@ public:
     // Waits up to `timeoutMs` (kInfinite: without limit) for a report and
     // copies at most `capacity` bytes of it. `length` receives the report's
     // full length.
+    // With `wakeable`, Wake ends the wait early with Timeout.
     IoStatus Pop(uint8_t* buffer, size_t capacity, size_t* copied, size_t* length,
-                 uint32_t timeoutMs);
+                 uint32_t timeoutMs, bool wakeable = false);
+    // Ends the wakeable waits in progress (something else needs a look).
+    void Wake();
     // Throws away what is queued; returns how many reports that were.
     int Clear();
     void Abort();
@@ -52,6 +55,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::vector<uint8_t>> reports_;
     uint64_t dropped_ = 0;
+    uint64_t wakes_ = 0;
     bool aborted_ = false;
     bool ended_ = false;
 };

@@ -1,12 +1,26 @@
 #include "hid/ReportWriter.h"
 
-#include <chrono>
+#include <array>
+#include <atomic>
 #include <system_error>
 #include <thread>
 
 namespace hid {
 
-using Clock = std::chrono::steady_clock;
+namespace {
+
+// Tickets are unique in the process, so a ticket of a writer that was
+// replaced (reopen) is never mistaken for one of its successor.
+std::atomic<uint64_t> nextTicket{0};
+
+struct Outcome {
+    uint64_t ticket = 0;
+    IoStatus status = IoStatus::Failed;
+    size_t sent = 0;
+    ReportWriter::Clock::time_point at{};
+};
+
+}  // namespace
 
 // Shared by the writer and its thread, which may outlive the writer while a
 // transfer is stuck in the kernel.
@@ -19,10 +33,9 @@ struct ReportWriter::State {
     bool busy = false;   // a report is waiting for the thread or being written
     bool taken = false;  // the thread has taken it
     std::vector<uint8_t> report;
-    uint64_t issued = 0;  // number of the last report handed over
-    uint64_t done = 0;    // number of the last report written (or failed)
-    IoStatus doneStatus = IoStatus::Failed;
-    size_t doneSent = 0;
+    uint64_t ticket = 0;                // of the report handed over last
+    std::array<Outcome, 8> outcomes{};  // of the last reports, by ticket
+    std::function<void()> onFailure;
 };
 
 ReportWriter::ReportWriter(std::shared_ptr<HidConnection> connection)
@@ -38,48 +51,49 @@ void ReportWriter::Abort() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
+        state_->onFailure = nullptr;
     }
     state_->changed.notify_all();
     connection_->Abort();
 }
 
+void ReportWriter::SetFailureHook(std::function<void()> hook) {
+    std::lock_guard lock(state_->mutex);
+    state_->onFailure = std::move(hook);
+}
+
 void ReportWriter::Run(std::shared_ptr<State> state) {
     std::unique_lock lock(state->mutex);
+    std::vector<uint8_t> report;
     for (;;) {
         state->changed.wait(lock,
                             [&] { return state->stopping || (state->busy && !state->taken); });
         if (state->stopping)
             return;
         state->taken = true;
-        const std::vector<uint8_t> report = state->report;
-        const uint64_t number = state->issued;
+        report.assign(state->report.begin(), state->report.end());
+        const uint64_t ticket = state->ticket;
         lock.unlock();
         size_t sent = 0;
         const IoStatus status =
             state->connection->Write(report.data(), report.size(), &sent, kInfinite);
         lock.lock();
-        state->done = number;
-        state->doneStatus = status;
-        state->doneSent = sent;
+        state->outcomes[ticket % state->outcomes.size()] = {ticket, status, sent, Clock::now()};
         state->busy = false;
         state->taken = false;
         state->changed.notify_all();
+        if (status != IoStatus::Ok && state->onFailure)
+            state->onFailure();
     }
 }
 
-IoStatus ReportWriter::Write(const uint8_t* data, size_t length, size_t* sent, uint32_t timeoutMs) {
-    *sent = 0;
+IoStatus ReportWriter::Submit(const uint8_t* data, size_t length, uint32_t timeoutMs,
+                              uint64_t* ticket) {
+    *ticket = 0;
     const bool limited = timeoutMs != kInfinite;
     const auto deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMs : 0);
     State& s = *state_;
     std::unique_lock lock(s.mutex);
-    auto waitFor = [&](auto ready) {
-        if (!limited) {
-            s.changed.wait(lock, ready);
-            return true;
-        }
-        return s.changed.wait_until(lock, deadline, ready);
-    };
     if (s.stopping)
         return IoStatus::Aborted;
     if (!s.started) {
@@ -91,20 +105,60 @@ IoStatus ReportWriter::Write(const uint8_t* data, size_t length, size_t* sent, u
         s.started = true;
     }
     // A report whose caller gave up may still be on its way.
-    if (!waitFor([&] { return s.stopping || !s.busy; }))
+    auto free = [&] { return s.stopping || !s.busy; };
+    if (!limited)
+        s.changed.wait(lock, free);
+    else if (!s.changed.wait_until(lock, deadline, free))
         return IoStatus::Timeout;
     if (s.stopping)
         return IoStatus::Aborted;
     s.report.assign(data, data + length);
     s.busy = true;
-    const uint64_t number = ++s.issued;
+    s.ticket = *ticket = ++nextTicket;
+    lock.unlock();
     s.changed.notify_all();
-    const bool finished = waitFor([&] { return s.stopping || s.done >= number; });
-    if (s.done >= number) {
-        *sent = s.doneSent;
-        return s.doneStatus;
+    return IoStatus::Ok;
+}
+
+IoStatus ReportWriter::Result(uint64_t ticket, uint32_t timeoutMs, size_t* sent,
+                              Clock::time_point* doneAt) {
+    if (sent)
+        *sent = 0;
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    const Outcome& slot = s.outcomes[ticket % s.outcomes.size()];
+    auto finished = [&] { return s.stopping || slot.ticket == ticket; };
+    if (timeoutMs == kInfinite)
+        s.changed.wait(lock, finished);
+    else if (timeoutMs > 0)
+        s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), finished);
+    if (slot.ticket == ticket) {
+        if (sent)
+            *sent = slot.sent;
+        if (doneAt)
+            *doneAt = slot.at;
+        return slot.status;
     }
-    return finished ? IoStatus::Aborted : IoStatus::Timeout;
+    // Not done: still on its way, or ended by Abort (or so old that its
+    // outcome was overwritten, which only a caller that never looked can
+    // see).
+    return s.stopping ? IoStatus::Aborted : IoStatus::Timeout;
+}
+
+IoStatus ReportWriter::Write(const uint8_t* data, size_t length, size_t* sent, uint32_t timeoutMs) {
+    *sent = 0;
+    const auto start = Clock::now();
+    uint64_t ticket = 0;
+    const IoStatus submitted = Submit(data, length, timeoutMs, &ticket);
+    if (submitted != IoStatus::Ok)
+        return submitted;
+    uint32_t left = timeoutMs;
+    if (timeoutMs != kInfinite) {
+        const auto used =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        left = used >= timeoutMs ? 0 : uint32_t(timeoutMs - used);
+    }
+    return Result(ticket, left, sent);
 }
 
 }  // namespace hid
