@@ -96,12 +96,10 @@ int HidInterface::Reopen() {
     ReleaseConnection();
     QString path;
     OpenOptions options;
-    ReportFilter filter;
     {
         std::lock_guard lock(mutex_);
         path = path_;
         options = options_;
-        filter = filter_;
     }
     QString error;
     std::shared_ptr<HidBackend> backend = BackendRegistry::Instance().BackendFor(path);
@@ -146,7 +144,7 @@ int HidInterface::Reopen() {
     }
     std::lock_guard lock(mutex_);
     if (io.reader)
-        io.queue = io.reader->Subscribe(info_->collection, filter);
+        io.queue = io.reader->Subscribe(info_->collection, filter_);
     if (io.writer && io.queue)
         io.writer->SetFailureHook([queue = std::weak_ptr<ReportQueue>(io.queue)] {
             if (auto q = queue.lock())
