@@ -40,10 +40,7 @@ IoStatus ReportQueue::Pop(uint8_t* buffer, size_t capacity, size_t* copied, size
     if (length)
         *length = 0;
     std::unique_lock lock(mutex_);
-    const uint64_t wakes = wakes_;
-    auto ready = [&] {
-        return aborted_ || ended_ || !reports_.empty() || (wakeable && wakes_ != wakes);
-    };
+    auto ready = [&] { return aborted_ || ended_ || !reports_.empty() || (wakeable && woken_); };
     if (timeoutMs == kInfinite)
         changed_.wait(lock, ready);
     else if (timeoutMs == 0 ? !ready()
@@ -51,8 +48,10 @@ IoStatus ReportQueue::Pop(uint8_t* buffer, size_t capacity, size_t* copied, size
         return IoStatus::Timeout;  // (a look without waiting costs no system call)
     if (aborted_)
         return IoStatus::Aborted;
-    if (reports_.empty() && !ended_)
+    if (reports_.empty() && !ended_) {
+        woken_ = false;
         return IoStatus::Timeout;  // woken
+    }
     if (reports_.empty())
         return IoStatus::Failed;  // ended: the device is gone
     const std::vector<uint8_t> report = std::move(reports_.front());
@@ -76,7 +75,7 @@ int ReportQueue::Clear() {
 void ReportQueue::Wake() {
     {
         std::lock_guard lock(mutex_);
-        ++wakes_;
+        woken_ = true;
     }
     changed_.notify_all();
 }

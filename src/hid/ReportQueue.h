@@ -35,7 +35,8 @@ public:
     // Waits up to `timeoutMs` (kInfinite: without limit) for a report and
     // copies at most `capacity` bytes of it. `length` receives the report's
     // full length.
-    // With `wakeable`, Wake ends the wait early with Timeout.
+    // With `wakeable`, a Wake (also one that came before) ends the wait
+    // early with Timeout.
     IoStatus Pop(uint8_t* buffer, size_t capacity, size_t* copied, size_t* length,
                  uint32_t timeoutMs, bool wakeable = false);
     // Ends the wakeable waits in progress (something else needs a look).
@@ -55,7 +56,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::vector<uint8_t>> reports_;
     uint64_t dropped_ = 0;
-    uint64_t wakes_ = 0;
+    bool woken_ = false;  // kept until a wakeable Pop sees it, so no Wake is lost
     bool aborted_ = false;
     bool ended_ = false;
 };

@@ -104,6 +104,18 @@ TEST_F(EchoChannel, ZeroXAAOnAWiredChannelIsJustAnUnmatchedAnswer) {
     EXPECT_EQ(channel.SendCommand(c.data(), 64, answer, 64, &got), 0);
 }
 
+TEST_F(EchoChannel, AFailedWriteEndsTheExchangeAtOnce) {
+    echo->failWrites = true;
+    const auto c = Command(0x05);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(channel.SendCommand(c.data(), 64, answer, 64, &got), hid::kResultWriteFailed);
+    // Not after the 1000 ms the write may take: the failure ends the wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);
+    EXPECT_EQ(channel.Counters().writeTimeouts, 0u);
+    echo->failWrites = false;
+    EXPECT_EQ(channel.SendCommand(c.data(), 64, answer, 64, &got), hid::kResultOk);
+}
+
 TEST_F(EchoChannel, DumpsCommandAndAnswerInTheDebugFormat) {
     QStringList lines;
     platform::SetDebugSink([&](const QString& l) { lines << l; });
