@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     script->descriptor.assign(data + at, data + at + n);
     at += n;
     while (at < size) {
-        const size_t length = std::min<size_t>(data[at++], size - at);
+        const size_t wanted = data[at++];
+        const size_t length = std::min(wanted, size - at);
         script->reports.emplace_back(data + at, data + at + length);
         at += length;
     }

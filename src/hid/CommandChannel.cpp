@@ -252,8 +252,13 @@ int CommandChannel::WriteAndReadAnswer(HidInterface& hid, const uint8_t* report,
             hid.Receive(read, sizeof read, &got, RemainingMs(deadline), &length, true);
         if (status == IoStatus::Timeout)
             continue;  // look at the write again
-        if (status != IoStatus::Ok)
-            return kResultNothing;  // closed or gone
+        if (status != IoStatus::Ok) {
+            // Gone (or closed): when the write had not gone through either,
+            // that is what failed.
+            const IoStatus last = hid.SendResult(ticket, RemainingMs(writeDeadline));
+            return last == IoStatus::Failed || last == IoStatus::Timeout ? writeFailed(last)
+                                                                         : kResultNothing;
+        }
         if (trace_)
             trace_(false, read, got);
         const AnswerKind kind = ClassifyAnswer(report, read, length, wireless);
