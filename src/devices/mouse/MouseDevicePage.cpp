@@ -235,6 +235,11 @@ int CVelmoraMouseDevice::GetCurrentDpiStage() const {
 void CVelmoraMouseDevice::SelectDpiStage(int stage) {
     if (!InStageRange(stage))
         return;
+    if (!dpiStages_.empty() && !IsDpiStageEnabled(stage)) {
+        // A disabled stage is never the one in use.
+        page_.SelectDpiCheck(GetCurrentDpiStage());
+        return;
+    }
     profile_.SetActiveDpiStage(stage);
     page_.SelectDpiCheck(stage);
     UpdateDpiClickability();

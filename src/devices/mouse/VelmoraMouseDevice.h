@@ -59,7 +59,8 @@ public:
     int DownloadShootData();
 
     // DPI stages. A stage is 0..4.
-    // Stores the stage as the profile's current one and selects its check.
+    // Stores the stage as the profile's current one and selects its check;
+    // a disabled stage is refused (the check of the stage in use stays).
     void SelectDpiStage(int stage);
     int GetCurrentDpiStage() const;
     // Shows the stage enabled or disabled and stores it in the stage list
