@@ -264,9 +264,14 @@ int CVelmoraMouseDevice::DoReadDeviceSettings() {
     state.red = block.red;
     state.green = block.green;
     state.blue = block.blue;
-    profile_.SetActiveDpiStage(block.currentDpiStage);
-    profile_.SetLightInfo(ToLightInfo(state));
-    SaveProfile();
+    // The profile file is written only when the mouse brought a change.
+    const profiles::LightInfo light = ToLightInfo(state);
+    if (!(profile_.GetLightInfo() == light) ||
+        profile_.GetActiveDpiStage() != block.currentDpiStage) {
+        profile_.SetActiveDpiStage(block.currentDpiStage);
+        profile_.SetLightInfo(light);
+        SaveProfile();
+    }
     LoadLightState();
     page_.SelectDpiCheck(GetCurrentDpiStage());
     return kDone;
