@@ -258,3 +258,54 @@ TEST(LightPresets, DeviceReadsTheShippedListsAndCreatesUserFilesFromTemplates) {
     EXPECT_TRUE(QFile::exists(folder.Path() + "brixel_light.config"));
     EXPECT_EQ(d.GetDefaultProfilePath(), platform::GetDefaultDataFolder() + folder.name + ".Json");
 }
+
+TEST(DeviceFamilies, EachFamilyHasItsClassTypeAndChannelRules) {
+    devtest::EnsureRegistered();
+    struct Case {
+        const char* tag;
+        const char* className;
+        int type;
+        bool setsConnectionType;
+    } cases[] = {{"VelmoraMouseDevice", "VelmoraUSBDevice", 2, true},
+                 {"VelmoraKeyboardDevice", "VelmoraKeyboardDevice", 1, true},
+                 {"VelmoraMousePadDevice", "VelmoraMousePadDevice", 3, false},
+                 {"VelmoraRE6533Device", "VelmoraRE6533Device", 7, false}};
+    sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse, sim::Model::Keyboard,
+                                       sim::Model::Mousepad}));
+    for (const Case& c : cases) {
+        std::unique_ptr<ui::CControlUI> control(devices::CreateDeviceControl(c.tag));
+        auto* device = dynamic_cast<CVelmoraUSBDevice*>(control.get());
+        ASSERT_TRUE(device) << c.tag;
+        EXPECT_EQ(device->GetClass(), QString::fromLatin1(c.className));
+        EXPECT_EQ(device->GetDeviceType(), c.type);
+        EXPECT_EQ(device->GetInterface(QStringLiteral("VelmoraUSBDevice")), device);
+        // Only the mouse and keyboard give their channel a connection type;
+        // the others keep the construction chunk size of 24.
+        const QString path = "sim:mouse/cable?vid_320f&pid_50ef&mi_01&col04";
+        ASSERT_EQ(device->OpenConnection(path, false), 1);
+        EXPECT_EQ(device->Channel().ChunkSize(), c.setsConnectionType ? 56 : 24) << c.tag;
+        ASSERT_EQ(device->OpenConnection(path, true), 1);
+        EXPECT_EQ(device->Channel().IsWireless(), c.setsConnectionType) << c.tag;
+        device->CloseConnection();
+        EXPECT_FALSE(device->Channel().IsOpened());
+        EXPECT_TRUE(device->StopThreads());
+    }
+    EXPECT_EQ(devices::CreateDeviceControl("VelmoraTrackball"), nullptr);
+    for (const QString& name : devices::DeviceControlClassNames())
+        EXPECT_TRUE(ui::CControlFactory::GetInstance()->IsRegistered(name)) << name.toStdString();
+}
+
+TEST(DeviceFamilies, EnablingAWiredKeyboardResumesItsLighting) {
+    devtest::EnsureRegistered();
+    sim::ScopedBus bus(sim::CreateBus({sim::Model::Keyboard}));
+    std::unique_ptr<ui::CControlUI> control(devices::CreateDeviceControl("VelmoraKeyboardDevice"));
+    auto* keyboard = dynamic_cast<CVelmoraUSBDevice*>(control.get());
+    ASSERT_TRUE(keyboard);
+    ASSERT_EQ(keyboard->OpenConnection("sim:keyboard/cable?vid_320f&pid_50c2&mi_01&col04", false),
+              1);
+    devtest::CommandTrace trace;
+    trace.Attach(keyboard->Channel());
+    keyboard->SetEnabledFlag(0);
+    keyboard->SetEnabledFlag(1);
+    EXPECT_EQ(trace.Take(), (std::vector<uint8_t>{0x1C}));
+}

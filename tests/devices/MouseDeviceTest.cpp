@@ -428,3 +428,25 @@ TEST_F(MouseDevice, PointerOptionsOptionPagesAndLogoTip) {
     EXPECT_TRUE(d->GetLogoToolTip().startsWith("Logo\n"));
     EXPECT_EQ(rig.host->Find("logo_button")->GetToolTip(), d->GetLogoToolTip());
 }
+
+TEST_F(MouseDevice, SelectedAndChangedKeysAreMarked) {
+    Open();
+    KeyTable keys = d->GetKeyAssignments();
+    keys[5].current = {0x10, 0x01, 0x00};
+    d->Profile().SetKeyAssignments(keys);
+    ASSERT_EQ(d->SaveProfile(), 1);
+    ASSERT_EQ(d->LoadProfile(), 1);
+    auto* k5 = rig.host->Find<controls::CDeviceKeyButtonUI>("key_5");
+    auto* k2 = rig.host->Find<controls::CDeviceKeyButtonUI>("key_2");
+    EXPECT_TRUE(k5->IsAssigned());
+    EXPECT_FALSE(k5->IsKeySetImageHidden());
+    EXPECT_FALSE(k2->IsAssigned());
+    EXPECT_TRUE(k2->IsKeySetImageHidden());
+    d->SelectKey(2);
+    EXPECT_EQ(d->GetSelectedKey(), 2);
+    EXPECT_FALSE(k2->IsKeyUnsetImageHidden());
+    EXPECT_TRUE(k5->IsKeyUnsetImageHidden());
+    d->SelectKey(5);
+    EXPECT_TRUE(k2->IsKeyUnsetImageHidden());
+    EXPECT_FALSE(k5->IsKeyUnsetImageHidden());
+}
