@@ -33,9 +33,10 @@ struct Callback : ui::IDialogBuilderCallback {
 QString PageXml() {
     QString x = "<VelmoraMouseDevice><TabLayout name=\"mouse_device_seting_layout\"><SelectPanel>";
     for (int l = 0; l < 15; ++l)
-        x += QStringLiteral("<DeviceKeyButton name=\"light_%1\" float=\"true\" pos=\"%2,0,%3,20\"/>"
-                            "<DeviceKeyButton name=\"light_0_%1\" float=\"true\" "
-                            "pos=\"%2,30,%3,50\"/>")
+        x += QStringLiteral(
+                 "<DeviceKeyButton name=\"light_%1\" float=\"true\" pos=\"%2,0,%3,20\"/>"
+                 "<DeviceKeyButton name=\"light_0_%1\" float=\"true\" "
+                 "pos=\"%2,30,%3,50\"/>")
                  .arg(l)
                  .arg(l * 22)
                  .arg(l * 22 + 20);

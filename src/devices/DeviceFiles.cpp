@@ -30,8 +30,7 @@ void CVelmoraUSBDevice::LoadLightPresets() {
     }
     presets_ = ReadLightPresets(user.isEmpty() ? QString() : user + macroFile,
                                 GetDefaultDataFolder() + QStringLiteral("default_light.json"),
-                                user.isEmpty() ? QString() : user + userLightFile,
-                                presetSetIndex_);
+                                user.isEmpty() ? QString() : user + userLightFile, presetSetIndex_);
 }
 
 QString CVelmoraUSBDevice::SelectedProfileFromList() {

@@ -22,12 +22,12 @@ ui::CControlUI* CVelmoraUSBDevice::FindPageControl(const QString& name) const {
 
 controls::CDeviceKeyButtonUI* CVelmoraUSBDevice::GetKeyButton(int index) const {
     return index >= 0 && index < int(keyButtons_.size()) ? keyButtons_[std::size_t(index)]
-                                                           : nullptr;
+                                                         : nullptr;
 }
 
 controls::CDeviceKeyButtonUI* CVelmoraUSBDevice::GetLightControl(int index) const {
     return index >= 0 && index < int(lightControls_.size()) ? lightControls_[std::size_t(index)]
-                                                             : nullptr;
+                                                            : nullptr;
 }
 
 void CVelmoraUSBDevice::ClearPageTables() {
@@ -122,8 +122,8 @@ void CVelmoraUSBDevice::BindLightPanel() {
 void CVelmoraUSBDevice::ShowFunctionTab(int pageType) {
     functionTab_ = pageType;
     if (!functionSwitch_)
-        functionSwitch_ =
-            dynamic_cast<ui::CTabLayoutUI*>(FindPageControl(QStringLiteral("device_function_switch")));
+        functionSwitch_ = dynamic_cast<ui::CTabLayoutUI*>(
+            FindPageControl(QStringLiteral("device_function_switch")));
     if (!keyFunctionSwitch_)
         keyFunctionSwitch_ = dynamic_cast<ui::CTabLayoutUI*>(
             FindPageControl(QStringLiteral("device_key_function_switch")));

@@ -21,10 +21,10 @@ bool InputThread::Start(const QString& path, int kind, platform::WindowHandle ta
     if (interface_.Open(path, true, false, true, false) != 1)
         return false;
     kind_ = kind;
-    const bool started = worker_.Start([this, target, message, exitLine = std::move(exitLine)](
-                                           const platform::StopEvent& stop) {
-        Run(stop, target, message, exitLine);
-    });
+    const bool started = worker_.Start(
+        [this, target, message, exitLine = std::move(exitLine)](const platform::StopEvent& stop) {
+            Run(stop, target, message, exitLine);
+        });
     if (!started)
         interface_.Close();
     return started;

@@ -57,7 +57,8 @@ class IProfilePanel {
 public:
     virtual ~IProfilePanel() = default;
     virtual void SetDeviceType(int type) = 0;
-    virtual void SetProfileFolders(const QString& userFolder, const QString& defaultProfilePath) = 0;
+    virtual void SetProfileFolders(const QString& userFolder,
+                                   const QString& defaultProfilePath) = 0;
     virtual void InitProfileList() = 0;
     virtual void SelectFunctionTab(int pageType) = 0;
     // File stem of the selected profile.

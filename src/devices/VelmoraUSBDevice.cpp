@@ -148,8 +148,7 @@ void CVelmoraUSBDevice::SetPowerPanel(IPowerPanel* panel) {
 
 void CVelmoraUSBDevice::SetEnabledFlag(int flag) {
     enabledFlag_ = flag;
-    if (flag && deviceType_ == hid::kKeyboardWired && channel_.IsOpened() &&
-        !channel_.IsWireless())
+    if (flag && deviceType_ == hid::kKeyboardWired && channel_.IsOpened() && !channel_.IsWireless())
         hid::ResumeLighting(channel_);
 }
 
@@ -221,9 +220,8 @@ uint64_t CVelmoraUSBDevice::InputUsageCount() const {
 }
 
 void CVelmoraUSBDevice::ReapLingeringThreads() {
-    std::erase_if(lingering_, [](const std::unique_ptr<InputThread>& t) {
-        return t->Stop(milliseconds(0));
-    });
+    std::erase_if(lingering_,
+                  [](const std::unique_ptr<InputThread>& t) { return t->Stop(milliseconds(0)); });
 }
 
 bool CVelmoraUSBDevice::StopThreads() {
@@ -437,8 +435,7 @@ int CVelmoraUSBDevice::WriteDeviceSettings(int profile, int value, int flag, int
         return kNothingDone;
     const int r = DoWriteDeviceSettings(profile, value, flag, screenWidth, screenHeight);
     if (r != kDone)
-        platform::DebugLine(
-            QStringLiteral("%1: settings not written (%2)").arg(GetClass()).arg(r));
+        platform::DebugLine(QStringLiteral("%1: settings not written (%2)").arg(GetClass()).arg(r));
     return r;
 }
 

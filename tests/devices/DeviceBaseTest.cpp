@@ -6,11 +6,11 @@
 #include "devices/LightPresets.h"
 #include "devices/VelmoraUSBDevice.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
-using devices::CVelmoraUSBDevice;
 using controls::CDeviceKeyButtonUI;
+using devices::CVelmoraUSBDevice;
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST(DevicePage, FunctionTabsFollowThePageTypeAndTheFamily) {
     struct Case {
         int type, page, function, key;  // key -1: unchanged
     } cases[] = {
-        {2, 1, 0, 0},  {2, 2, 0, 1},  {2, 6, 0, 1}, {2, 3, 1, -1}, {2, 8, 1, -1},
+        {2, 1, 0, 0},  {2, 2, 0, 1},  {2, 6, 0, 1},  {2, 3, 1, -1}, {2, 8, 1, -1},
         {2, 4, 3, -1}, {1, 4, 3, -1}, {6, 4, 3, -1}, {9, 4, 3, -1}, {3, 4, 0, 2},
         {7, 4, 0, 2},  {2, 7, 0, 2},  {2, 5, 2, -1}, {2, 9, 0, 0},  {2, 0, 0, 0},
     };
@@ -197,8 +197,10 @@ TEST(IndexedName, SplitsAtTheLastUnderscore) {
         bool split;
         const char* prefix;
         int index;
-    } cases[] = {{"key_12", true, "key_", 12},       {"key_", true, "key_", 0},
-                 {"light_0_5", true, "light_0_", 5}, {"plain", false, "", 0},
+    } cases[] = {{"key_12", true, "key_", 12},
+                 {"key_", true, "key_", 0},
+                 {"light_0_5", true, "light_0_", 5},
+                 {"plain", false, "", 0},
                  {"DPI_slider_3x", true, "DPI_slider_", 3},
                  {"key_99999999999", true, "key_", INT_MAX}};
     for (const Case& c : cases) {
@@ -270,8 +272,8 @@ TEST(DeviceFamilies, EachFamilyHasItsClassTypeAndChannelRules) {
                  {"VelmoraKeyboardDevice", "VelmoraKeyboardDevice", 1, true},
                  {"VelmoraMousePadDevice", "VelmoraMousePadDevice", 3, false},
                  {"VelmoraRE6533Device", "VelmoraRE6533Device", 7, false}};
-    sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse, sim::Model::Keyboard,
-                                       sim::Model::Mousepad}));
+    sim::ScopedBus bus(
+        sim::CreateBus({sim::Model::Mouse, sim::Model::Keyboard, sim::Model::Mousepad}));
     for (const Case& c : cases) {
         std::unique_ptr<ui::CControlUI> control(devices::CreateDeviceControl(c.tag));
         auto* device = dynamic_cast<CVelmoraUSBDevice*>(control.get());

@@ -1,7 +1,7 @@
 #include "DeviceTestSupport.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 

@@ -60,24 +60,28 @@ inline QString MousePageXml(const QString& root = QStringLiteral("VelmoraMouseDe
                  .arg(k * 12)
                  .arg(k * 12 + 10);
     for (int l = 0; l < 15; ++l)
-        x += QStringLiteral("<DeviceKeyButton name=\"light_%1\" float=\"true\" pos=\"%2,20,%3,30\"/>"
-                            "<DeviceKeyButton name=\"light_0_%1\" float=\"true\" "
-                            "pos=\"%2,40,%3,50\"/>")
+        x += QStringLiteral(
+                 "<DeviceKeyButton name=\"light_%1\" float=\"true\" pos=\"%2,20,%3,30\"/>"
+                 "<DeviceKeyButton name=\"light_0_%1\" float=\"true\" "
+                 "pos=\"%2,40,%3,50\"/>")
                  .arg(l)
                  .arg(l * 12)
                  .arg(l * 12 + 10);
-    x += "<DeviceKeyButton name=\"logo_button\" tooltip=\"logo\" float=\"true\" pos=\"0,60,10,70\"/>";
+    x += "<DeviceKeyButton name=\"logo_button\" tooltip=\"logo\" float=\"true\" "
+         "pos=\"0,60,10,70\"/>";
     x += "</SelectPanel><VerticalLayout name=\"dpi_page\">";
     for (int s = 0; s < 5; ++s)
-        x += QStringLiteral("<HorizontalLayout name=\"DPI_layout_%1\" height=\"20\">"
-                            "<Slider name=\"DPI_slider_%1\"/><Edit name=\"DPI_edit_%1\"/>"
-                            "<Option name=\"DPI_color_option_%1\"/></HorizontalLayout>"
-                            "<CheckBox name=\"DPI_enable_check_%1\" height=\"10\"/>"
-                            "<Option name=\"DPI_select_check_%1\" group=\"dpi\" height=\"10\"/>")
+        x += QStringLiteral(
+                 "<HorizontalLayout name=\"DPI_layout_%1\" height=\"20\">"
+                 "<Slider name=\"DPI_slider_%1\"/><Edit name=\"DPI_edit_%1\"/>"
+                 "<Option name=\"DPI_color_option_%1\"/></HorizontalLayout>"
+                 "<CheckBox name=\"DPI_enable_check_%1\" height=\"10\"/>"
+                 "<Option name=\"DPI_select_check_%1\" group=\"dpi\" height=\"10\"/>")
                  .arg(s);
     for (int r = 0; r < 5; ++r)
-        x += QStringLiteral("<Option name=\"polling_rate_option_%1\" group=\"rate\" height=\"10\"/>")
-                 .arg(r);
+        x +=
+            QStringLiteral("<Option name=\"polling_rate_option_%1\" group=\"rate\" height=\"10\"/>")
+                .arg(r);
     x += "<Slider name=\"pointer_speed_slider\" max=\"20\" height=\"10\"/>"
          "<CheckBox name=\"pointer_precision_check\" height=\"10\"/>"
          "<CheckBox name=\"scrolls_page_check\" height=\"10\"/>"
@@ -164,10 +168,9 @@ inline void ConfigureMouse(devices::CVelmoraMouseDevice& d, const QString& folde
 struct MouseRig {
     explicit MouseRig(bool receiverToo = false,
                       std::function<ui::CControlUI*(const QString&)> make = {})
-        : bus(sim::CreateBus(receiverToo
-                                 ? std::vector<sim::Model>{sim::Model::Mouse,
-                                                           sim::Model::MouseReceiver}
-                                 : std::vector<sim::Model>{sim::Model::Mouse})) {
+        : bus(sim::CreateBus(
+              receiverToo ? std::vector<sim::Model>{sim::Model::Mouse, sim::Model::MouseReceiver}
+                          : std::vector<sim::Model>{sim::Model::Mouse})) {
         EnsureRegistered();
         callback.make = std::move(make);
         host = std::make_unique<uitest::Host>(MousePageXml(), QSize(400, 600), 96, &callback);

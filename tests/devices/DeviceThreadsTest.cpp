@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QThread>
 
+#include <gtest/gtest.h>
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/light/LightFrame.h"
-#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using devices::CVelmoraMouseDevice;
@@ -90,8 +90,7 @@ TEST(DeviceInput, ReactiveUsageLightsOnlyFromTheCableKind) {
     ASSERT_EQ(rig.device->LoadLightState(), 1);
     // Only the receiver's consumer interface is attached: kind 6 does not
     // trigger.
-    ASSERT_EQ(rig.device->AttachInputInterface(devtest::kMouseReceiverInput,
-                                               hid::kMouseReceiver),
+    ASSERT_EQ(rig.device->AttachInputInterface(devtest::kMouseReceiverInput, hid::kMouseReceiver),
               1);
     rig.mouse->SetCablePlugged(false);
     rig.mouse->SendUsage(0x0403);
@@ -101,8 +100,8 @@ TEST(DeviceInput, ReactiveUsageLightsOnlyFromTheCableKind) {
     rig.mouse->SetCablePlugged(true);
     ASSERT_EQ(rig.device->AttachInputInterface(devtest::kMouseCableInput, hid::kMouseWired), 1);
     rig.mouse->SendUsage(0x0403);
-    ASSERT_TRUE(testsupport::SpinUntil(
-        [&] { return rig.device->MouseEngine().ReactiveState(0) == 1; }));
+    ASSERT_TRUE(
+        testsupport::SpinUntil([&] { return rig.device->MouseEngine().ReactiveState(0) == 1; }));
     EXPECT_EQ(rig.device->MouseEngine().ReactiveState(14), 1);
 }
 

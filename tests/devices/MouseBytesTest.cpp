@@ -42,19 +42,19 @@ MouseSettingsBlock SampleBlock() {
 }
 
 const SettingsBytes kSampleBytes = {
-    0x02,                                            // 0 active profile
-    0x05, 0x03, 0x01, 0x01, 0x01, 0x11, 0x22, 0x33,  // 1..8 light
-    0x00, 0x00,                                      // 9, 10
-    0x04, 0x02, 0x00,                                // 11 rate, 12 stage, 13
+    0x02,                                                  // 0 active profile
+    0x05, 0x03, 0x01, 0x01, 0x01, 0x11, 0x22, 0x33,        // 1..8 light
+    0x00, 0x00,                                            // 9, 10
+    0x04, 0x02, 0x00,                                      // 11 rate, 12 stage, 13
     0x01, 0x00, 0x02, 0x01, 0x04, 0x03, 0xA1, 0xA2, 0xA3,  // 14 stage 0
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 23 stage 1
     0x00, 0x00, 0x30, 0x00, 0x30, 0x00, 0x00, 0x00, 0xFF,  // 32 stage 2
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 41 stage 3
     0x01, 0x01, 0x95, 0x00, 0x96, 0x00, 0x04, 0x05, 0x06,  // 50 stage 4
-    0x01,                                            // 59 flag
-    0x00, 0x0A, 0xA0, 0x05,                          // 60 width, 62 height
-    0x08, 0x04,                                      // 64 min sq, 65 pix thresh
-    0x00, 0x00, 0x00, 0x00, 0x00,                    // 66..70
+    0x01,                                                  // 59 flag
+    0x00, 0x0A, 0xA0, 0x05,                                // 60 width, 62 height
+    0x08, 0x04,                                            // 64 min sq, 65 pix thresh
+    0x00, 0x00, 0x00, 0x00, 0x00,                          // 66..70
 };
 
 }  // namespace
@@ -75,7 +75,7 @@ TEST(MouseSettingsBlock, NamesTheFirstFieldOutOfRange) {
         uint8_t value;
         const char* field;
     } cases[] = {{2, 5, "brightness"}, {3, 5, "speed"}, {11, 5, "report rate"},
-                 {12, 5, "DPI stage"},  {2, 4, nullptr}, {12, 4, nullptr}};
+                 {12, 5, "DPI stage"}, {2, 4, nullptr}, {12, 4, nullptr}};
     for (const Case& c : cases) {
         SettingsBytes bytes = kSampleBytes;
         bytes[c.byte] = c.value;
@@ -94,9 +94,9 @@ TEST(DpiScale, ConvertsIndexesBothWaysOnBothSensors) {
         const DpiScale& scale;
         int index;
         int dpi;
-    } cases[] = {{extended, 0, 200},       {extended, 48, 5000}, {extended, 49, 5200},
-                 {extended, 148, 25000},   {extended, 500, 25000}, {extended, -3, 200},
-                 {plain, 49, 5100},        {plain, 148, 15000}};
+    } cases[] = {{extended, 0, 200},     {extended, 48, 5000},   {extended, 49, 5200},
+                 {extended, 148, 25000}, {extended, 500, 25000}, {extended, -3, 200},
+                 {plain, 49, 5100},      {plain, 148, 15000}};
     for (const Case& c : cases)
         EXPECT_EQ(c.scale.DpiOfIndex(c.index), c.dpi) << c.index;
 
@@ -104,10 +104,10 @@ TEST(DpiScale, ConvertsIndexesBothWaysOnBothSensors) {
         const DpiScale& scale;
         const char* text;
         int index;
-    } typed[] = {{extended, "", 0},         {extended, "50", 0},     {extended, "5000", 48},
-                 {extended, "5100", 48},    {extended, "5200", 49},  {extended, "5399", 49},
-                 {extended, "25000", 148},  {extended, "99999", 148}, {extended, "abc", 0},
-                 {extended, " 4900", 47},   {extended, "-7", 0},      {plain, "5100", 49},
+    } typed[] = {{extended, "", 0},        {extended, "50", 0},      {extended, "5000", 48},
+                 {extended, "5100", 48},   {extended, "5200", 49},   {extended, "5399", 49},
+                 {extended, "25000", 148}, {extended, "99999", 148}, {extended, "abc", 0},
+                 {extended, " 4900", 47},  {extended, "-7", 0},      {plain, "5100", 49},
                  {plain, "15001", 148}};
     for (const Typed& t : typed)
         EXPECT_EQ(t.scale.IndexOfText(QString::fromLatin1(t.text)), t.index) << t.text;
@@ -135,10 +135,10 @@ TEST(EventImage, LaysOutHeaderOffsetsAndEvents) {
     const auto image = BuildEventImage(records);
     ASSERT_TRUE(image);
     const std::vector<uint8_t> expected = {
-        0xAA, 0x55, 36, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // header
-        20,   0,    32, 0,                                    // offsets
-        2,    0,    0,  0, 0x34, 0x12, 0x81, 0x04, 0, 0, 0x01, 0x04,  // record 0
-        0,    0,    0,  0,                                    // record 1: no events
+        0xAA, 0x55, 36, 0, 2,    0,    0,    0,    0, 0, 0,    0,    0, 0, 0, 0,  // header
+        20,   0,    32, 0,                                                        // offsets
+        2,    0,    0,  0, 0x34, 0x12, 0x81, 0x04, 0, 0, 0x01, 0x04,              // record 0
+        0,    0,    0,  0,  // record 1: no events
     };
     EXPECT_EQ(*image, expected);
     // A size that does not fit 16 bits is refused.

@@ -5,8 +5,8 @@
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/mouse/MouseKeyMap.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace devices;
 using namespace devices::mouse;
@@ -98,9 +98,9 @@ TEST_F(MouseDevice, SettingsBlockIsWrittenFromTheProfileAsTabled) {
     EXPECT_EQ(b[12], 1);
     const std::vector<uint8_t> stage2 = {1, 0, 60, 0, 60, 0, 0, 0, 255};
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 32, b.begin() + 41), stage2);
-    EXPECT_EQ(b[41], 0);                                  // stage 3 disabled
+    EXPECT_EQ(b[41], 0);  // stage 3 disabled
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 56, b.begin() + 59),
-              (std::vector<uint8_t>{0, 255, 0}));         // stage 4 colour
+              (std::vector<uint8_t>{0, 255, 0}));  // stage 4 colour
     EXPECT_EQ(b[59], 1);
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 60, b.begin() + 64),
               (std::vector<uint8_t>{0x00, 0x0F, 0x70, 0x08}));  // 3840 x 2160 as given
@@ -132,8 +132,8 @@ TEST_F(MouseDevice, OutOfRangeSettingsReadChangesNothing) {
         std::size_t byte;
         uint8_t value;
         const char* field;
-    } cases[] = {{2, 5, "brightness"},  {3, 9, "speed"},     {11, 7, "report rate"},
-                 {12, 5, "DPI stage"},  {1, 0x40, "effect"}, {0, 16, "active profile"}};
+    } cases[] = {{2, 5, "brightness"}, {3, 9, "speed"},     {11, 7, "report rate"},
+                 {12, 5, "DPI stage"}, {1, 0x40, "effect"}, {0, 16, "active profile"}};
     for (const Case& c : cases) {
         const auto saved = rig.mouse->RegionBytes("settings");
         ASSERT_TRUE(rig.mouse->SetRegionBytes("settings", c.byte, {c.value}));
@@ -267,9 +267,9 @@ TEST_F(MouseDevice, MacroSlotsAreSharedAndUnknownMacrosReset) {
     EXPECT_EQ(d->CollectMacros(), (std::vector<int>{1}));
     ASSERT_EQ(d->DownloadMacros(d->CollectMacros()), 0);
     const auto macro = rig.mouse->RegionBytes("macro");
-    const std::vector<uint8_t> image = {0xAA, 0x55, 30, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                        18,   0,    2,  0, 0, 0, 0x2C, 0x01, 0x81, 4,
-                                        0,    0,    1,  4};
+    const std::vector<uint8_t> image = {0xAA, 0x55, 30,   0,    1,    0, 0,  0, 0, 0,
+                                        0,    0,    0,    0,    0,    0, 18, 0, 2, 0,
+                                        0,    0,    0x2C, 0x01, 0x81, 4, 0,  0, 1, 4};
     EXPECT_EQ(std::vector<uint8_t>(macro.begin(), macro.begin() + 30), image);
     // CheckMacroAssignments resets the assignment of the missing macro.
     d->CheckMacroAssignments();
@@ -286,8 +286,8 @@ TEST_F(MouseDevice, MacrosLargerThanTheMemoryReportTheExcessAndSendNothing) {
     // than the 2048 bytes of macro memory.
     QByteArray events = R"({"Events": [)";
     for (int i = 0; i < 255; ++i)
-        events += QByteArray(i ? "," : "") +
-                  R"({"Action": "up", "Button": 1, "Type": 1, "Delay": "1"})";
+        events +=
+            QByteArray(i ? "," : "") + R"({"Action": "up", "Button": 1, "Type": 1, "Delay": "1"})";
     WriteUserFile("a.mac", events + "]}");
     WriteUserFile("b.mac", events + "]}");
     EXPECT_EQ(d->DownloadMacros({0, 1}), 6);

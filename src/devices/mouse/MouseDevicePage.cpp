@@ -51,8 +51,8 @@ void CVelmoraMouseDevice::BuildPage() {
         }
     }
     if (ui::CControlUI* layout = FindPageControl(QString::fromLatin1(names::kSettingLayout))) {
-        for (ui::CControlUI* c : GetManager()->FindSubControlsByClass(
-                 layout, QString::fromLatin1(kSelectPanelClass))) {
+        for (ui::CControlUI* c :
+             GetManager()->FindSubControlsByClass(layout, QString::fromLatin1(kSelectPanelClass))) {
             if (!GetSelectPanel())
                 SetSelectPanel(c);
             if (auto* panel = dynamic_cast<ui::CContainerUI*>(c))

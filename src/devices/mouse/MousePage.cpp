@@ -69,8 +69,8 @@ void MousePage::ShowDpiValue(int stage, int index, int dpi, bool current) {
     const std::size_t i = std::size_t(stage);
     if (ui::CSliderUI* slider = slider_[i]) {
         slider->SetValue(index);
-        slider->SetThumbImage(QString::fromLatin1(current ? names::kThumbCurrent
-                                                          : names::kThumbOther));
+        slider->SetThumbImage(
+            QString::fromLatin1(current ? names::kThumbCurrent : names::kThumbOther));
     }
     if (ui::CEditUI* edit = edit_[i])
         edit->SetText(QString::number(dpi));

@@ -11,12 +11,12 @@
 namespace devices::mouse {
 
 struct MousePointerSettings {
-    int pointerSpeed = 0;     // "MouseSpeed"
-    int doubleClickTime = 0;  // "DoubleClickTime"
-    int scrollPage = 0;       // "ScorllPage"
-    int pointerPrecision = 0; // "PointerPrecision"
-    int reportRate = 0;       // "ReportStages"."StageActive"
-    int wheelLines = 0;       // "WheelScorlllinse"
+    int pointerSpeed = 0;      // "MouseSpeed"
+    int doubleClickTime = 0;   // "DoubleClickTime"
+    int scrollPage = 0;        // "ScorllPage"
+    int pointerPrecision = 0;  // "PointerPrecision"
+    int reportRate = 0;        // "ReportStages"."StageActive"
+    int wheelLines = 0;        // "WheelScorlllinse"
 
     static MousePointerSettings FromWords(const profiles::MouseSystemSettings& words) {
         MousePointerSettings s;

@@ -37,8 +37,8 @@ int ReadInformation(hid::CommandChannel& channel, MouseInformation* info) {
         return r;
     const MouseInformation read = MouseInformation::Decode(raw);
     if (const char* bad = read.FirstOutOfRangeField()) {
-        platform::DebugLine(QStringLiteral("mouse information block: %1 out of range")
-                                .arg(QLatin1String(bad)));
+        platform::DebugLine(
+            QStringLiteral("mouse information block: %1 out of range").arg(QLatin1String(bad)));
         return kBadDeviceValue;
     }
     *info = read;

@@ -80,11 +80,11 @@ struct MouseSettingsBlock {
     uint8_t currentDpiStage = 0;  // 12: DPI stage in use 0..4
     uint8_t unused13 = 0;         // 13: zero
     std::array<DpiStageBytes, kDpiStageCount> stages{};  // 14..58
-    uint8_t screenFlag = 0;         // 59: meaning unknown; the program writes 1
-    uint16_t screenWidth = 0;       // 60-61: screen width in device pixels
-    uint16_t screenHeight = 0;      // 62-63: screen height in device pixels
-    uint8_t correctMinSq = 0;       // 64: sensor correction, "CorrectMinSq"
-    uint8_t correctPixThresh = 0;   // 65: sensor correction, "CorrectPixThresh"
+    uint8_t screenFlag = 0;             // 59: meaning unknown; the program writes 1
+    uint16_t screenWidth = 0;           // 60-61: screen width in device pixels
+    uint16_t screenHeight = 0;          // 62-63: screen height in device pixels
+    uint8_t correctMinSq = 0;           // 64: sensor correction, "CorrectMinSq"
+    uint8_t correctPixThresh = 0;       // 65: sensor correction, "CorrectPixThresh"
     std::array<uint8_t, 5> unused66{};  // 66..70: meaning unknown, zero
 
     static MouseSettingsBlock Decode(std::span<const uint8_t, kSettingsBlockSize> bytes);

@@ -2,8 +2,8 @@
 // and shoot downloads, status and on-device changes.
 #include "devices/mouse/VelmoraMouseDevice.h"
 
-#include "devices/mouse/EventImage.h"
 #include "devices/light/MouseLightEngine.h"
+#include "devices/mouse/EventImage.h"
 #include "platform/Debug.h"
 #include "profiles/JsonFile.h"
 #include "profiles/ProfileList.h"
@@ -211,8 +211,9 @@ int CVelmoraMouseDevice::DoOnDeviceOpened() {
                 user.isEmpty() ? QString() : user + QString::fromLatin1(kKeyMapFileName), &source);
             keyMapKnown_ = true;
             if (source == KeyMapSource::Partial)
-                platform::DebugLine(QStringLiteral("mouse key map incomplete: keys not found are "
-                                                   "not written"));
+                platform::DebugLine(
+                    QStringLiteral("mouse key map incomplete: keys not found are "
+                                   "not written"));
             if (!user.isEmpty())
                 SaveInformationBytes(user + QString::fromLatin1(kInformationFileName), info.raw);
             page_.SetDpiRange(dpiScale_.maxIndex, dpiScale_.MaximumDpi());
@@ -284,7 +285,8 @@ int CVelmoraMouseDevice::DoWriteDeviceSettings(int profile, int value, int flag,
     if (presets_.effectIds.empty())
         LoadLightPresets();
     if (presets_.effectIds.empty()) {
-        platform::DebugLine(QStringLiteral("mouse settings: no supported effects, nothing written"));
+        platform::DebugLine(
+            QStringLiteral("mouse settings: no supported effects, nothing written"));
         return kNothingDone;
     }
     MouseSettingsBlock b;
@@ -429,8 +431,8 @@ int CVelmoraMouseDevice::DoDownloadKeyAssignments(int profile, const KeyTable& k
         profiles::KeyAction a = keys[k].current;
         if (IsMacroAction(a)) {
             if (a.code1 < macroCount)
-                a.code1 = uint8_t(std::find(macros.begin(), macros.end(), int(a.code1)) -
-                                  macros.begin());
+                a.code1 =
+                    uint8_t(std::find(macros.begin(), macros.end(), int(a.code1)) - macros.begin());
             else
                 a = keys[k].defaultAction;
         }
