@@ -59,11 +59,11 @@ light::LightStep ToStep(const profiles::LedEffectStep& s) {
 
 }  // namespace
 
-CVelmoraUSBDevice::CVelmoraUSBDevice() : CVelmoraUSBDevice(nullptr, 0) {}
+CVelmoraUSBDevice::CVelmoraUSBDevice() : CVelmoraUSBDevice(nullptr, FamilyTraits{}) {}
 
 CVelmoraUSBDevice::CVelmoraUSBDevice(std::unique_ptr<light::LightEngine> engine,
-                                     int presetDeviceType)
-    : deviceType_(presetDeviceType), engine_(std::move(engine)) {
+                                     const FamilyTraits& traits)
+    : traits_(traits), deviceType_(traits.deviceType), engine_(std::move(engine)) {
     if (!engine_)
         engine_ = std::make_unique<BaseLightEngine>();
     SetLightCount(engine_->LightCount());
@@ -83,11 +83,11 @@ CVelmoraUSBDevice::~CVelmoraUSBDevice() {
 }
 
 QString CVelmoraUSBDevice::GetClass() const {
-    return QString::fromLatin1(kClassName);
+    return QString::fromLatin1(traits_.className);
 }
 
 void* CVelmoraUSBDevice::GetInterface(const QString& name) {
-    if (name == QLatin1String(kInterfaceName))
+    if (name == QLatin1String(kInterfaceName) || name == QLatin1String(traits_.className))
         return this;
     return CHorizontalLayoutUI::GetInterface(name);
 }
@@ -164,7 +164,7 @@ int CVelmoraUSBDevice::OpenConnection(const QString& path, bool receiver) {
     ++connectionNumber_;
     if (channel_.OpenInterface(path, receiver) != 1)
         return 0;
-    if (SetsConnectionType())
+    if (traits_.setsConnectionType)
         channel_.SetConnectionType(receiver ? hid::kConnectionWireless : hid::kConnectionWired);
     channel_.SetOpened(true);
     return 1;

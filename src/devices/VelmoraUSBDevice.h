@@ -41,6 +41,17 @@ class CTabLayoutUI;
 
 namespace devices {
 
+// What tells the families apart in the base: their class string, the device
+// type their constructor presets, whether their channel gets a connection
+// type (the mousepad and headset keep the construction chunk size) and the
+// name of their macro list file in the user folder.
+struct FamilyTraits {
+    const char* className = "VelmoraUSBDevice";
+    int deviceType = 0;
+    bool setsConnectionType = true;
+    const char* macroConfigFile = "macro.config";
+};
+
 class CVelmoraUSBDevice : public ui::CHorizontalLayoutUI,
                           public ui::INotifyUI,
                           public IDeviceContract,
@@ -52,7 +63,8 @@ public:
     CVelmoraUSBDevice();
     ~CVelmoraUSBDevice() override;
 
-    // UI library.
+    // UI library. The class string is the family's; GetInterface answers
+    // kInterfaceName and the class string with this device.
     QString GetClass() const override;
     void* GetInterface(const QString& name) override;
     // A notification whose sender lies inside this page: debug line, then
@@ -237,9 +249,8 @@ public:
     void SetKeyCodeMap(std::map<int, QString> names) override { keyCodeMap_ = std::move(names); }
 
 protected:
-    // Families give their engine (light count and tick rules) and preset
-    // their device type.
-    CVelmoraUSBDevice(std::unique_ptr<light::LightEngine> engine, int presetDeviceType);
+    // Families give their engine (light count and tick rules) and traits.
+    CVelmoraUSBDevice(std::unique_ptr<light::LightEngine> engine, const FamilyTraits& traits);
 
     // --- Hooks of the final entry points ------------------------------------
     // What LoadLightState applies: the light state, the per-light colour
@@ -299,11 +310,8 @@ protected:
     bool StartLightThread();
     void SetLightThreadExitLine(const QString& line) { lightExitLine_ = line; }
     void SetInputThreadExitLine(const QString& line) { inputExitLine_ = line; }
-    // Families that keep the construction chunk size (mousepad, headset)
-    // return false: their channel never gets a connection type.
-    virtual bool SetsConnectionType() const { return true; }
-    // The user folder's macro list file (mousepad and headset use their own).
-    virtual QString MacroConfigFileName() const { return QStringLiteral("macro.config"); }
+    // The user folder's macro list file.
+    QString MacroConfigFileName() const { return QString::fromLatin1(traits_.macroConfigFile); }
 
     // The light words in lightState_ (the fourth word as 16 bits).
     void StoreLightWords(const LightWords& words);
@@ -320,6 +328,7 @@ private:
     void StopLightThread();
 
     // Configuration.
+    FamilyTraits traits_;
     QString pageXmlPath_;
     platform::WindowHandle mainWindow_;
     int modelIndex_ = -1;

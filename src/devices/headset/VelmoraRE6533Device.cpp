@@ -7,20 +7,10 @@ namespace devices {
 CVelmoraRE6533Device::CVelmoraRE6533Device()
     : CVelmoraUSBDevice(
           std::make_unique<light::PairLightEngine>(light::PairLightEngine::Family::Headset),
-          hid::kHeadset) {}
+          FamilyTraits{kClassName, hid::kHeadset, false, "brixel_macro.config"}) {}
 
 CVelmoraRE6533Device::~CVelmoraRE6533Device() {
     StopThreads();
-}
-
-QString CVelmoraRE6533Device::GetClass() const {
-    return QString::fromLatin1(kClassName);
-}
-
-void* CVelmoraRE6533Device::GetInterface(const QString& name) {
-    if (name == QLatin1String(kClassName))
-        return this;
-    return CVelmoraUSBDevice::GetInterface(name);
 }
 
 }  // namespace devices

@@ -13,12 +13,6 @@ public:
     static constexpr char kClassName[] = "VelmoraRE6533Device";
     CVelmoraRE6533Device();
     ~CVelmoraRE6533Device() override;
-    QString GetClass() const override;
-    void* GetInterface(const QString& name) override;
-
-protected:
-    bool SetsConnectionType() const override { return false; }
-    QString MacroConfigFileName() const override { return QStringLiteral("brixel_macro.config"); }
 };
 
 }  // namespace devices

@@ -12,8 +12,6 @@ public:
     static constexpr char kClassName[] = "VelmoraKeyboardDevice";
     CVelmoraKeyboardDevice();
     ~CVelmoraKeyboardDevice() override;
-    QString GetClass() const override;
-    void* GetInterface(const QString& name) override;
 };
 
 }  // namespace devices

@@ -75,7 +75,8 @@ EventList ReadEvents(const QString& path) {
 }  // namespace
 
 CVelmoraMouseDevice::CVelmoraMouseDevice()
-    : CVelmoraUSBDevice(std::make_unique<light::MouseLightEngine>(), hid::kMouseWired) {
+    : CVelmoraUSBDevice(std::make_unique<light::MouseLightEngine>(),
+                        FamilyTraits{CVelmoraUSBDevice::kClassName, hid::kMouseWired}) {
     SetLightThreadExitLine(QStringLiteral("MS灯光线程设定退出"));
     SetInputThreadExitLine(QStringLiteral("MS 设备同步线程设定退出"));
     profile_.SetDeviceIndex(0);

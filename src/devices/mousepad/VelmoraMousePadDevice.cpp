@@ -7,20 +7,10 @@ namespace devices {
 CVelmoraMousePadDevice::CVelmoraMousePadDevice()
     : CVelmoraUSBDevice(
           std::make_unique<light::PairLightEngine>(light::PairLightEngine::Family::Mousepad),
-          hid::kMousepad) {}
+          FamilyTraits{kClassName, hid::kMousepad, false, "brixel_macro.config"}) {}
 
 CVelmoraMousePadDevice::~CVelmoraMousePadDevice() {
     StopThreads();
-}
-
-QString CVelmoraMousePadDevice::GetClass() const {
-    return QString::fromLatin1(kClassName);
-}
-
-void* CVelmoraMousePadDevice::GetInterface(const QString& name) {
-    if (name == QLatin1String(kClassName))
-        return this;
-    return CVelmoraUSBDevice::GetInterface(name);
 }
 
 }  // namespace devices

@@ -13,12 +13,6 @@ public:
     static constexpr char kClassName[] = "VelmoraMousePadDevice";
     CVelmoraMousePadDevice();
     ~CVelmoraMousePadDevice() override;
-    QString GetClass() const override;
-    void* GetInterface(const QString& name) override;
-
-protected:
-    bool SetsConnectionType() const override { return false; }
-    QString MacroConfigFileName() const override { return QStringLiteral("brixel_macro.config"); }
 };
 
 }  // namespace devices
