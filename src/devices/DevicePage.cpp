@@ -78,7 +78,7 @@ void CVelmoraUSBDevice::BuildPage() {
         ClearPageTables();
         return;
     }
-    selectPanel_ = nullptr;
+    ClearPageTables();  // a second binding starts afresh
     for (int i = 0; i < GetCount() && !selectPanel_; ++i) {
         ui::CControlUI* child = GetItemAt(i);
         if (child && child->GetClass() == QLatin1String(kSelectPanelClass))

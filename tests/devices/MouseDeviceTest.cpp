@@ -450,3 +450,36 @@ TEST_F(MouseDevice, SelectedAndChangedKeysAreMarked) {
     EXPECT_TRUE(k2->IsKeyUnsetImageHidden());
     EXPECT_FALSE(k5->IsKeyUnsetImageHidden());
 }
+
+TEST(MouseDeviceOffline, StagesAreKeptBeforeTheScaleIsKnownAndShownOnceItIs) {
+    devtest::MouseRig rig;
+    ASSERT_TRUE(rig.device);
+    CVelmoraMouseDevice& d = *rig.device;
+    // Never connected: the index is stored as given, a typed DPI cannot be
+    // converted and nothing is stored for it.
+    ASSERT_EQ(d.LoadProfile(), 1);
+    EXPECT_FALSE(d.HasDpiScale());
+    EXPECT_EQ(d.StoreDpiIndex(1, 60), 60);
+    EXPECT_EQ(d.GetDpiStages()[1].StageDPIX, 60);
+    EXPECT_EQ(rig.host->Find<ui::CEditUI>("DPI_edit_1")->GetText(), "");
+    rig.host->Find<ui::CEditUI>("DPI_edit_1")->SetText("800");
+    EXPECT_EQ(d.StoreDpiEditText(1), -1);
+    EXPECT_EQ(d.GetDpiStages()[1].StageDPIX, 60);
+    ASSERT_EQ(d.SaveProfile(), 1);
+
+    // After one connection a new page shows DPI values with the mouse away.
+    ASSERT_TRUE(rig.Connect());
+    ASSERT_EQ(d.OnDeviceOpened(), kDone);
+    d.CloseConnection();
+    devtest::Callback callback;
+    uitest::Host host(devtest::MousePageXml(), QSize(400, 600), 96, &callback);
+    auto* later = dynamic_cast<CVelmoraMouseDevice*>(host.root);
+    ASSERT_TRUE(later);
+    devtest::ConfigureMouse(*later, rig.folder.name);
+    ASSERT_EQ(later->LoadProfile(), 1);
+    later->RefreshPage();
+    EXPECT_TRUE(later->HasDpiScale());
+    EXPECT_FALSE(later->HasInformation());
+    EXPECT_EQ(host.Find<ui::CEditUI>("DPI_edit_1")->GetText(), "7400");
+    EXPECT_EQ(host.Find<ui::CSliderUI>("DPI_slider_1")->GetMaxValue(), 148);
+}

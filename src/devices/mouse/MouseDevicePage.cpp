@@ -29,7 +29,7 @@ void CVelmoraMouseDevice::BuildPage() {
     secondLights_.clear();
     secondLightContainer_ = nullptr;
     logo_ = nullptr;
-    SetSelectPanel(nullptr);
+    ClearPageTables();
     if (GetPageXmlPath().isEmpty()) {
         CVelmoraUSBDevice::BuildPage();  // empties the tables
         return;
@@ -280,11 +280,17 @@ void CVelmoraMouseDevice::UpdateDpiClickability() {
     }
 }
 
+int CVelmoraMouseDevice::ClampDpiIndex(int index) const {
+    // Before the mouse's scale is known an index is kept as it is.
+    return std::clamp(index, 0, HasDpiScale() ? int(dpiScale_.maxIndex) : 0xFFFF);
+}
+
 void CVelmoraMouseDevice::SetDpiValue(int stage, int index) {
     if (!InStageRange(stage))
         return;
-    index = std::clamp(index, 0, int(dpiScale_.maxIndex));
-    page_.ShowDpiValue(stage, index, dpiScale_.DpiOfIndex(index), stage == GetCurrentDpiStage());
+    index = ClampDpiIndex(index);
+    page_.ShowDpiValue(stage, index, HasDpiScale() ? dpiScale_.DpiOfIndex(index) : -1,
+                       stage == GetCurrentDpiStage());
 }
 
 int CVelmoraMouseDevice::GetDpiValue(int stage) const {
@@ -292,7 +298,7 @@ int CVelmoraMouseDevice::GetDpiValue(int stage) const {
 }
 
 int CVelmoraMouseDevice::GetDpiEditValue(int stage) const {
-    return dpiScale_.IndexOfText(page_.DpiEditText(stage));
+    return HasDpiScale() ? dpiScale_.IndexOfText(page_.DpiEditText(stage)) : -1;
 }
 
 void CVelmoraMouseDevice::SetDpiColor(int stage, uint32_t argb) {
@@ -304,9 +310,9 @@ uint32_t CVelmoraMouseDevice::GetDpiColor(int stage) const {
 }
 
 int CVelmoraMouseDevice::StoreDpiIndex(int stage, int index) {
-    if (!InStageRange(stage))
+    if (!InStageRange(stage) || index < 0)
         return -1;
-    index = std::clamp(index, 0, int(dpiScale_.maxIndex));
+    index = ClampDpiIndex(index);
     SetDpiValue(stage, index);
     std::vector<profiles::DpiStage> stages = dpiStages_;
     if (stages.size() <= std::size_t(stage))

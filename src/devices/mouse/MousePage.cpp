@@ -73,7 +73,7 @@ void MousePage::ShowDpiValue(int stage, int index, int dpi, bool current) {
             QString::fromLatin1(current ? names::kThumbCurrent : names::kThumbOther));
     }
     if (ui::CEditUI* edit = edit_[i])
-        edit->SetText(QString::number(dpi));
+        edit->SetText(dpi < 0 ? QString() : QString::number(dpi));
     if (selectCheck_[i])
         selectCheck_[i]->Selected(current);
 }

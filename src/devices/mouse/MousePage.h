@@ -57,7 +57,8 @@ public:
     // DPI stages.
     void SetDpiRange(int maxIndex, int maxDpi);
     // Slider and edit of a stage, with the look of the current stage or
-    // of another one (thumb picture, select check).
+    // of another one (thumb picture, select check). A DPI below 0 leaves
+    // the edit empty (scale not known).
     void ShowDpiValue(int stage, int index, int dpi, bool current);
     int DpiSliderValue(int stage) const;  // -1 without a slider
     QString DpiEditText(int stage) const;

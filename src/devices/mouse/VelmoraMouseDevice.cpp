@@ -306,13 +306,12 @@ int CVelmoraMouseDevice::DoWriteDeviceSettings(int profile, int value, int flag,
     b.reportRate =
         Clamp8(MousePointerSettings::FromWords(systemWords_).reportRate, kReportRateCount - 1);
     b.currentDpiStage = uint8_t(GetCurrentDpiStage());
-    const int maxIndex = infoRead_ ? int(dpiScale_.maxIndex) : 0xFFFF;
     for (std::size_t i = 0; i < dpiStages_.size() && i < b.stages.size(); ++i) {
         const profiles::DpiStage& s = dpiStages_[i];
         b.stages[i] = {s.StageActive,
                        s.StageXY,
-                       uint16_t(std::min<int>(s.StageDPIX, maxIndex)),
-                       uint16_t(std::min<int>(s.StageDPIY, maxIndex)),
+                       uint16_t(ClampDpiIndex(s.StageDPIX)),
+                       uint16_t(ClampDpiIndex(s.StageDPIY)),
                        s.StageColorR,
                        s.StageColorG,
                        s.StageColorB};
@@ -395,7 +394,10 @@ std::vector<int> CVelmoraMouseDevice::CollectMacros() {
 }
 
 void CVelmoraMouseDevice::CheckMacroAssignments() {
-    const int macroCount = int(ReadMacroGuids(MacroConfigPath()).size());
+    LoadLightPresets();  // the macro names
+    if (keyPanel_)
+        keyPanel_->SetMacroNames(presets_.macroNames);
+    const int macroCount = int(presets_.macroNames.size());
     bool reset = false;
     for (profiles::KeyAssignmentEntry& e : assignments_)
         if (IsMacroAction(e.current) && e.current.code1 >= macroCount) {
@@ -485,6 +487,7 @@ int CVelmoraMouseDevice::DownloadShootData() {
     profiles::ShootFiles files;
     files.SetShootFolder(user);
     files.SetShootDefaultFolder(GetDefaultDataFolder());
+    files.InitShootFiles();  // a missing gun starts as its template
     std::vector<EventList> guns;
     for (int gun = 0; gun < profiles::ShootFiles::kGunCount; ++gun)
         guns.push_back(files.GunEvents(gun));

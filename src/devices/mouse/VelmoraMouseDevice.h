@@ -72,7 +72,8 @@ public:
     void SetDpiValue(int stage, int index);
     // The stage's slider value; -1 without a slider.
     int GetDpiValue(int stage) const;
-    // The index the stage's edit text stands for (clamped).
+    // The index the stage's edit text stands for (clamped); -1 while the
+    // mouse's DPI scale is not known.
     int GetDpiEditValue(int stage) const;
     void SetDpiColor(int stage, uint32_t argb);
     uint32_t GetDpiColor(int stage) const;
@@ -82,13 +83,17 @@ public:
     const std::vector<profiles::DpiStage>& GetDpiStages() const { return dpiStages_; }
     // Shows `index` on the stage and stores it as the stage's DPI index (X,
     // and Y unless the stage keeps them apart), the list growing to the
-    // stage (never past five). Returns the index stored, -1 for a bad stage.
+    // stage (never past five). Returns the index stored, -1 for a bad stage
+    // or index.
     int StoreDpiIndex(int stage, int index);
-    // The same from what the stage's edit holds.
+    // The same from what the stage's edit holds; -1 (nothing stored) while
+    // the DPI scale is not known.
     int StoreDpiEditText(int stage);
     // The stage colour into the list (and the page).
     void StoreDpiColor(int stage, uint8_t red, uint8_t green, uint8_t blue);
     const mouse::DpiScale& GetDpiScale() const { return dpiScale_; }
+    // The scale is known from a connection or the stored information.
+    bool HasDpiScale() const { return dpiScale_.maxIndex > 0; }
 
     // System words (pointer options and report rate) in the device and the
     // profile.
@@ -148,6 +153,7 @@ private:
     // Distinct macro indexes of `keys` (below `macroCount`), in key order.
     std::vector<int> DistinctMacros(const KeyTable& keys, int macroCount) const;
     bool KeyOnDevice(int key) const;
+    int ClampDpiIndex(int index) const;
 
     profiles::CMouseProfiledata profile_;
     mouse::MousePage page_;
