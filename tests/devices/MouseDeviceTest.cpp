@@ -3,6 +3,7 @@
 // faults (checked values, failure codes, unread key tables, key map).
 #include "DeviceTestSupport.h"
 #include "controls/DeviceKeyButtonUI.h"
+#include "devices/light/LightFrame.h"
 #include "devices/mouse/MouseKeyMap.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ TEST_F(MouseDevice, ConnectionReadsInformationKeysProfileAndSettings) {
     EXPECT_TRUE(Option("polling_rate_option_3")->IsSelected());
     EXPECT_EQ(d->GetDpiColor(2), 0xFF0000FFu);
     EXPECT_TRUE(d->IsLightThreadRunning());
+    EXPECT_EQ(d->IsLinkAlive(), 1);  // a cable is always a live link
 }
 
 TEST_F(MouseDevice, SettingsBlockIsWrittenFromTheProfileAsTabled) {
@@ -482,4 +484,26 @@ TEST(MouseDeviceOffline, StagesAreKeptBeforeTheScaleIsKnownAndShownOnceItIs) {
     EXPECT_FALSE(later->HasInformation());
     EXPECT_EQ(host.Find<ui::CEditUI>("DPI_edit_1")->GetText(), "7400");
     EXPECT_EQ(host.Find<ui::CSliderUI>("DPI_slider_1")->GetMaxValue(), 148);
+}
+
+TEST_F(MouseDevice, AUserPresetPlaysTheStepsOfTheMousesOwnList) {
+    // User presets are kept per preset set; the mouse's is set 1, and its
+    // first user preset is effect index 12.
+    WriteUserFile("brixel_light.config", R"({"LightInfo": [
+        [{"LightName": "Keyboard's", "Guid": "other"}],
+        [{"LightName": "Mine", "Guid": "mine"}], [], []]})");
+    WriteUserFile("mine.light", R"({"LEDEffectList": [{"LEDREGMode": 1, "LEDBrightness": 4,
+        "LEDSpeed": 0, "LEDDirection": 0, "LEDMultiColor": 0, "red": 200, "green": 0,
+        "blue": 0, "Time": 1000, "Cyle": 1}]})");
+    WriteUserFile("other.light", R"({"LEDEffectList": [{"LEDREGMode": 1, "LEDBrightness": 4,
+        "red": 0, "green": 0, "blue": 200, "Time": 1000}]})");
+    ASSERT_EQ(d->LoadProfile(), 1);
+    LightWords w = d->GetLightParams();
+    w[0] = (w[0] & ~0xFFu) | 12;
+    d->SetLightParams(w);
+    ASSERT_EQ(d->LoadLightState(), 1);
+    d->Engine().RenderTick();
+    EXPECT_EQ(light::LightColour(d->GetLightColor(0)), (light::Rgb{200, 0, 0}));
+    d->RefreshPage();
+    EXPECT_TRUE(d->GetLogoToolTip().endsWith("Mine"));
 }
