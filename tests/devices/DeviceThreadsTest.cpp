@@ -133,9 +133,13 @@ TEST(DeviceLight, OneLightThreadPerDeviceWhateverTheReconnections) {
         rig.device->OnDeviceOpened();
         EXPECT_TRUE(rig.device->IsLightThreadRunning());
     }
+    // Resizing the frame pauses the thread and starts it again.
+    rig.device->SetLightCount(15);
+    EXPECT_TRUE(rig.device->IsLightThreadRunning());
+    EXPECT_EQ(debug.lines.count("MS灯光线程设定退出"), 1);
     EXPECT_TRUE(rig.device->StopThreads());
     EXPECT_FALSE(rig.device->IsLightThreadRunning());
-    EXPECT_EQ(debug.lines.count("MS灯光线程设定退出"), 1);
+    EXPECT_EQ(debug.lines.count("MS灯光线程设定退出"), 2);
 }
 
 TEST(DeviceLight, TwoDevicesAnimateAtOnceAndStopInTime) {
