@@ -5,6 +5,7 @@
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/light/LightFrame.h"
 #include "devices/mouse/MouseKeyMap.h"
+#include "panels/MpDevicePowerUI.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -330,6 +331,12 @@ TEST_F(MouseDevice, StatusGoesToThePowerPanelWithTheLinkOfTheChannel) {
     d->SetStatusPollingSuspended(1);
     EXPECT_EQ(d->PollDeviceStatus(), kNothingDone);
     EXPECT_EQ(rig.power.states.size(), 1u);
+    // The power panel control fits the interface through the adapter.
+    panels::CMpDevicePowerUI panel;
+    PowerPanelAdapter<panels::CMpDevicePowerUI> adapter(&panel);
+    d->SetPowerPanel(&adapter);
+    d->SetStatusPollingSuspended(0);
+    EXPECT_EQ(d->PollDeviceStatus(), kDone);
 }
 
 TEST(MouseDeviceWireless, LinkAndStatusFollowTheMouseBehindTheReceiver) {
