@@ -52,6 +52,8 @@ bool CheckWorker::Start(const QString& serviceUrl, const QString& caFile,
     });
 }
 
-bool CheckWorker::Stop(std::chrono::milliseconds timeout) { return thread_.Stop(timeout); }
+bool CheckWorker::Stop(std::chrono::milliseconds timeout) {
+    return thread_.Stop(timeout);
+}
 
 }  // namespace update

@@ -8,7 +8,9 @@ DownloadWorker::DownloadWorker(ReportCallback report, const QString& caFile,
     thread_.Start([this](const platform::StopEvent& stop) { Run(stop); });
 }
 
-DownloadWorker::~DownloadWorker() { Stop(std::chrono::milliseconds(1000)); }
+DownloadWorker::~DownloadWorker() {
+    Stop(std::chrono::milliseconds(1000));
+}
 
 void DownloadWorker::Enqueue(const std::vector<DownloadJob>& jobs) {
     {

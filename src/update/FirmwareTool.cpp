@@ -2,16 +2,16 @@
 
 #include "platform/Folders.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -30,9 +30,13 @@ void ReapInBackground(pid_t pid) {
 
 }  // namespace
 
-QString FirmwareToolFolder() { return platform::InstanceFolder() + QStringLiteral("Update/"); }
+QString FirmwareToolFolder() {
+    return platform::InstanceFolder() + QStringLiteral("Update/");
+}
 
-QString FirmwareToolPath() { return FirmwareToolFolder() + QString::fromLatin1(kFirmwareToolName); }
+QString FirmwareToolPath() {
+    return FirmwareToolFolder() + QString::fromLatin1(kFirmwareToolName);
+}
 
 bool FirmwareToolAvailable(QString* problem) {
     const QString path = FirmwareToolPath();
@@ -79,8 +83,8 @@ bool ChildProcess::Start(const QString& program, const QStringList& arguments,
     if (!folder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, programPath.constData(), &actions, nullptr, argv.data(),
-                                 environ);
+    const int rc =
+        ::posix_spawn(&pid, programPath.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         if (error)

@@ -3,10 +3,10 @@
 // started with "On the upgrade" when a device reports old firmware.
 #pragma once
 
+#include <sys/types.h>
 #include <QString>
 #include <QStringList>
 #include <chrono>
-#include <sys/types.h>
 
 namespace update {
 

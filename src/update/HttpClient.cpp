@@ -2,17 +2,17 @@
 
 #include "platform/StopEvent.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QUrl>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QUrl>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace update {
@@ -25,7 +25,9 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool Stopped(const platform::StopEvent* stop) { return stop && stop->IsSet(); }
+bool Stopped(const platform::StopEvent* stop) {
+    return stop && stop->IsSet();
+}
 
 // The folder of hashed certificates libcurl was built to use; the bundle
 // file is replaced by an extra CA file, the folder keeps the system's roots.
@@ -209,7 +211,8 @@ struct HttpClient::Transfer {
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length > maxBytes) {
             abortCode = kHttpTooLarge;
-            abortDetail = QStringLiteral("%1 bytes announced, at most %2").arg(length).arg(maxBytes);
+            abortDetail =
+                QStringLiteral("%1 bytes announced, at most %2").arg(length).arg(maxBytes);
             return false;
         }
         return true;
@@ -237,7 +240,9 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient() { GlobalInit(); }
+HttpClient::HttpClient() {
+    GlobalInit();
+}
 HttpClient::~HttpClient() = default;
 
 void HttpClient::Fail(int code, const QString& detail) {
@@ -443,8 +448,8 @@ bool HttpClient::DownloadFile(const QString& url, const QString& destination, qi
     const QByteArray partPath = (destination + QStringLiteral(".part")).toLocal8Bit();
     const QByteArray finalPath = destination.toLocal8Bit();
     ::unlink(partPath.constData());
-    const int fd = ::open(partPath.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(partPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         Fail(kHttpFileError, QString::fromLocal8Bit(std::strerror(errno)));
         return finish(false);
@@ -505,8 +510,9 @@ bool HttpClient::DownloadFile(const QString& url, const QString& destination, qi
         Fail(kHttpClosedEarly, QStringLiteral("%1 of %2 bytes").arg(received).arg(expectedSize));
         ok = false;
     }
-    if (ok && QString::fromLatin1(hash.result().toHex())
-                      .compare(expectedSha256, Qt::CaseInsensitive) != 0) {
+    if (ok &&
+        QString::fromLatin1(hash.result().toHex()).compare(expectedSha256, Qt::CaseInsensitive) !=
+            0) {
         Fail(kHttpChecksumMismatch);
         ok = false;
     }

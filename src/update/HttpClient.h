@@ -27,19 +27,19 @@ enum HttpError : int {
     kHttpOk = 0,
     kHttpEmptyUrl = 3,
     kHttpBadMethod = 87,
-    kHttpNotHttps = 1001,        // the address or a redirect is not https
-    kHttpCancelled = 1002,       // the stop event ended the transfer
+    kHttpNotHttps = 1001,   // the address or a redirect is not https
+    kHttpCancelled = 1002,  // the stop event ended the transfer
     kHttpHostNotFound = 1003,
     kHttpConnectFailed = 1004,
-    kHttpCertificate = 1005,     // peer certificate or host name not accepted
-    kHttpTlsFailed = 1006,       // handshake failed for another reason
-    kHttpTimedOut = 1007,        // connect, whole request or stalled transfer
-    kHttpTooLarge = 1008,        // answer or download above its limit
-    kHttpStatus = 1009,          // the server answered with a non-2xx status
-    kHttpNotJson = 1010,         // the answer's content type is not JSON
+    kHttpCertificate = 1005,  // peer certificate or host name not accepted
+    kHttpTlsFailed = 1006,    // handshake failed for another reason
+    kHttpTimedOut = 1007,     // connect, whole request or stalled transfer
+    kHttpTooLarge = 1008,     // answer or download above its limit
+    kHttpStatus = 1009,       // the server answered with a non-2xx status
+    kHttpNotJson = 1010,      // the answer's content type is not JSON
     kHttpTooManyRedirects = 1011,
-    kHttpClosedEarly = 1012,     // fewer bytes than announced
-    kHttpSizeMismatch = 1013,    // download size differs from the expected size
+    kHttpClosedEarly = 1012,   // fewer bytes than announced
+    kHttpSizeMismatch = 1013,  // download size differs from the expected size
     kHttpChecksumMismatch = 1014,
     kHttpFileError = 1015,       // the destination could not be written
     kHttpBadArgument = 1016,     // e.g. a download without size or checksum
@@ -76,7 +76,7 @@ struct DownloadReport {
     qint64 total = 0;  // the expected size; 0 in the final report of a failure
     qint64 done = 0;   // bytes received so far
     bool finished = false;
-    bool ok = false;   // only in the final report: file in place and verified
+    bool ok = false;  // only in the final report: file in place and verified
     int error = kHttpOk;
     QString errorText;
 };

@@ -3,11 +3,11 @@
 #include "update/FirmwareTool.h"
 #include "update/HttpClient.h"
 
-#include <QFileInfo>
-#include <algorithm>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace update {
 namespace {
@@ -177,9 +177,9 @@ void InstallWorker::RunFirmware(const InstallJob& job, const platform::StopEvent
             if (result != 0) {
                 finished.result = result;
                 if (result != kInstallOk)
-                    finished.errorText = QStringLiteral("the firmware update tool reported %1")
-                                             .arg(result == kInstallFailed ? "a failure"
-                                                                           : "an abort");
+                    finished.errorText =
+                        QStringLiteral("the firmware update tool reported %1")
+                            .arg(result == kInstallFailed ? "a failure" : "an abort");
                 report_(finished);
                 finalSent = true;
             }

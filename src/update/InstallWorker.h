@@ -38,8 +38,8 @@ struct InstallReport {
     enum Phase { Started, Progress, Finished };
     int index = 0;
     Phase phase = Started;
-    int percent = 0;     // Progress: 0..100
-    int result = 0;      // Finished: kInstallOk, kInstallFailed or kInstallAborted
+    int percent = 0;                 // Progress: 0..100
+    int result = 0;                  // Finished: kInstallOk, kInstallFailed or kInstallAborted
     bool handedToInstaller = false;  // Finished ok: a program package was opened
     bool toolMissing = false;        // Finished: there is no firmware tool
     bool cancelled = false;          // Finished: the worker was stopped

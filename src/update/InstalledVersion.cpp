@@ -2,8 +2,12 @@
 
 namespace update {
 
-int GetInstalledVersion() { return NUVARO_VERSION_NUMBER; }
+int GetInstalledVersion() {
+    return NUVARO_VERSION_NUMBER;
+}
 
-QString InstalledVersionText() { return QStringLiteral(NUVARO_VERSION_TEXT); }
+QString InstalledVersionText() {
+    return QStringLiteral(NUVARO_VERSION_TEXT);
+}
 
 }  // namespace update

@@ -120,8 +120,8 @@ UpdateAnswer ParseUpdateAnswer(const UpdateCandidate& candidate, const QByteArra
     if (!sha || !sha->isString() || !IsSha256Hex(QString::fromStdString(sha->asString())))
         return Invalid(answer, QStringLiteral("\"sha256\" missing or not 64 hex digits"));
     const Json::Value* size = Member(document, "size");
-    if (!size || !IsJsonInteger(*size) || !size->isInt64() ||
-        size->asInt64() <= 0 || size->asInt64() > kMaxPackageSize)
+    if (!size || !IsJsonInteger(*size) || !size->isInt64() || size->asInt64() <= 0 ||
+        size->asInt64() > kMaxPackageSize)
         return Invalid(answer, QStringLiteral("\"size\" missing or out of range"));
 
     answer.downloadUrl = url;

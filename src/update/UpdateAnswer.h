@@ -13,15 +13,15 @@ namespace update {
 
 // Row statuses (see UpdateStatus.h for what each shows).
 enum UpdateStatus : int {
-    kStatusInvalid = 0,      // the answer could not be used
-    kStatusNewer = 1,        // a newer version exists
-    kStatusNewerAlt = 2,     // shown like 1
-    kStatusWaiting = 3,      // queued for download
+    kStatusInvalid = 0,   // the answer could not be used
+    kStatusNewer = 1,     // a newer version exists
+    kStatusNewerAlt = 2,  // shown like 1
+    kStatusWaiting = 3,   // queued for download
     kStatusDownloading = 4,
     kStatusDownloaded = 5,
     kStatusInstalling = 6,
-    kStatusCurrent = 7,      // nothing newer, no answer, or installed
-    kStatusFailed = 8,       // download or install failed; may be tried again
+    kStatusCurrent = 7,  // nothing newer, no answer, or installed
+    kStatusFailed = 8,   // download or install failed; may be tried again
 };
 
 // Server texts are shown at most this long.

@@ -4,12 +4,12 @@
 #include "profiles/JsonAccess.h"
 #include "profiles/JsonFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace update {
 

@@ -44,8 +44,8 @@ struct UpdateDeviceEntry {
     bool hasDevice = false;  // the entry has a device object
     int modelRow = -1;       // the device's model row (0 mouse, 1 keyboard, 2 mousepad, 3 headset)
     bool channelOpened = false;
-    bool wireless = false;   // opened through the receiver
-    bool connected = false;  // the entry shows the device as connected
+    bool wireless = false;              // opened through the receiver
+    bool connected = false;             // the entry shows the device as connected
     std::uint16_t wiredVersion = 0;     // HID version number of the wired interface
     std::uint16_t receiverVersion = 0;  // HID version number of the receiver interface
 };

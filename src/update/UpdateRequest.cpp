@@ -18,8 +18,7 @@ bool IsValidServiceUrl(const QString& url, QString* problem) {
     if (!IsHttpsUrl(url))
         return fail("the update service address is not an https address");
     const QUrl parsed(url);
-    if (!parsed.path().endsWith(QLatin1String("api/")) || parsed.hasQuery() ||
-        parsed.hasFragment())
+    if (!parsed.path().endsWith(QLatin1String("api/")) || parsed.hasQuery() || parsed.hasFragment())
         return fail("the update service address must end in \"api/\"");
     return true;
 }
@@ -56,9 +55,8 @@ QString BuildAppKey(const UpdateCandidate& candidate) {
 }
 
 QByteArray BuildUpdateRequestBody(const UpdateCandidate& candidate) {
-    const QString version = candidate.IsProgram()
-                                ? QString::number(candidate.localVersion)
-                                : QString::number(candidate.localVersion, 16);
+    const QString version = candidate.IsProgram() ? QString::number(candidate.localVersion)
+                                                  : QString::number(candidate.localVersion, 16);
     QByteArray body =
         QStringLiteral("app_key=%1&version=%2").arg(BuildAppKey(candidate), version).toUtf8();
     body.append('\0');

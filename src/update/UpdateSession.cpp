@@ -36,7 +36,9 @@ UpdateSession::UpdateSession(std::vector<UpdateCandidate> candidates, Listener l
                                                options_.openPackage);
 }
 
-UpdateSession::~UpdateSession() { Shutdown(); }
+UpdateSession::~UpdateSession() {
+    Shutdown();
+}
 
 void UpdateSession::Shutdown() {
     {
@@ -214,8 +216,8 @@ bool UpdateSession::StartDownloads() {
                 row.errorText = QStringLiteral("no private folder for downloads");
                 continue;
             }
-            row.packagePath = PackagePath(options_.downloadFolder, row.candidate,
-                                          row.answer.IsProgramPackage());
+            row.packagePath =
+                PackagePath(options_.downloadFolder, row.candidate, row.answer.IsProgramPackage());
             row.percent = 0;
             row.errorText.clear();
             row.handedToInstaller = false;
@@ -317,8 +319,7 @@ void UpdateSession::OnInstall(const InstallReport& report) {
     bool finished = false;
     {
         std::lock_guard lock(mutex_);
-        if (shutDown_ || report.cancelled || report.index < 0 ||
-            report.index >= int(rows_.size()))
+        if (shutDown_ || report.cancelled || report.index < 0 || report.index >= int(rows_.size()))
             return;
         UpdateRow& row = rows_[report.index];
         switch (report.phase) {

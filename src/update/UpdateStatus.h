@@ -13,7 +13,7 @@ namespace update {
 
 // One row status as the list row shows it.
 struct StatusLook {
-    QString textId;          // language text id of "update_status_text"
+    QString textId;                // language text id of "update_status_text"
     bool progressVisible = false;  // "update_status_ing" and "update_progress_value"
     bool doneMark = false;         // "update_status_ok"
     bool checkEnabled = false;     // "check_name_select"
@@ -41,10 +41,10 @@ enum OverallStatus : int {
 };
 
 struct OverallLook {
-    bool ringVisible = false;   // "update_status_ring"
-    bool imageVisible = false;  // "update_status_image"
-    QString textId;             // "Update_Status_text"
-    bool appendDate = false;    // the date of the last check follows the text
+    bool ringVisible = false;      // "update_status_ring"
+    bool imageVisible = false;     // "update_status_image"
+    QString textId;                // "Update_Status_text"
+    bool appendDate = false;       // the date of the last check follows the text
     bool clearUpdateMark = false;  // tell the main window (3094)
 };
 OverallLook LookOfOverall(int overall);

@@ -5,13 +5,13 @@
 #include "update/HttpClient.h"
 #include "update/UpdateAnswer.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -40,8 +40,8 @@ TEST_F(HttpClientTest, RequestOutcomes) {
     const RequestCase cases[] = {
         {"valid answer", "good", "/api/updates", true, kHttpOk},
         {"one https redirect", "good", "/hop/api/updates", true, kHttpOk},
-        {"garbage JSON is passed on (the reader refuses it)", "good", "/garbage/api/updates",
-         true, kHttpOk},
+        {"garbage JSON is passed on (the reader refuses it)", "good", "/garbage/api/updates", true,
+         kHttpOk},
         {"10 MiB answer", "good", "/big/api/updates", true, kHttpTooLarge},
         {"10 MiB answer without length", "good", "/bigchunked/api/updates", true, kHttpTooLarge},
         {"wrong content type", "good", "/type/api/updates", true, kHttpNotJson},
@@ -105,14 +105,14 @@ TEST_F(HttpClientTest, ArgumentErrorsKeepTheirCodes) {
     QByteArray response;
     EXPECT_EQ(client.HttpRequest(QStringLiteral("POST"), QString(), {}, &response), -1);
     EXPECT_EQ(client.HttpLastError(), kHttpEmptyUrl);
-    EXPECT_EQ(client.HttpRequest(QStringLiteral("PUT"), SharedServer().Base() + "/api/updates",
-                                 {}, &response),
+    EXPECT_EQ(client.HttpRequest(QStringLiteral("PUT"), SharedServer().Base() + "/api/updates", {},
+                                 &response),
               -1);
     EXPECT_EQ(client.HttpLastError(), kHttpBadMethod);
     // Method names are compared without case.
     client.SetCaFile(SharedServer().CaFile());
-    EXPECT_GT(client.HttpRequest(QStringLiteral("post"), SharedServer().Base() + "/api/updates",
-                                 {}, &response),
+    EXPECT_GT(client.HttpRequest(QStringLiteral("post"), SharedServer().Base() + "/api/updates", {},
+                                 &response),
               0);
     EXPECT_EQ(client.HttpLastError(), kHttpOk);
 }
@@ -172,8 +172,8 @@ TEST_F(HttpClientTest, StopEndsAStalledRequestWithinASecond) {
         stop.Set();
     });
     QByteArray response;
-    const qint64 n = client.HttpRequest(QStringLiteral("POST"),
-                                        SharedServer().Base() + "/stall/api/updates", {}, &response);
+    const qint64 n = client.HttpRequest(
+        QStringLiteral("POST"), SharedServer().Base() + "/stall/api/updates", {}, &response);
     const auto returnedAt = std::chrono::steady_clock::now();
     stopper.join();
     EXPECT_EQ(n, -1);
@@ -288,9 +288,9 @@ TEST_F(DownloadTest, StopCancelsAStalledDownloadAndRemovesThePart) {
         stop.Set();
     });
     int finals = 0;
-    const bool ok =
-        client.DownloadFile(SharedServer().Base() + "/files/stall.bin", Destination(), 1000,
-                            QString(64, 'a'), [&](const DownloadReport& r) { finals += r.finished; });
+    const bool ok = client.DownloadFile(SharedServer().Base() + "/files/stall.bin", Destination(),
+                                        1000, QString(64, 'a'),
+                                        [&](const DownloadReport& r) { finals += r.finished; });
     const auto returnedAt = std::chrono::steady_clock::now();
     stopper.join();
     EXPECT_FALSE(ok);

@@ -1,10 +1,10 @@
 #include "UpdateTestServer.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 namespace updatetest {
 
@@ -41,14 +41,16 @@ bool UpdateTestServer::Start() {
         error_ = QStringLiteral("openssl and python3 are needed (scripts/test installs them)");
         return false;
     }
-    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"),
+    const QStringList ec = {QStringLiteral("-newkey"),  QStringLiteral("ec"),
                             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"),
-                            QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2")};
+                            QStringLiteral("-nodes"),   QStringLiteral("-days"),
+                            QStringLiteral("2")};
     auto cert = [&](const QString& name, const QString& san, bool signedByCa) {
         QStringList args = {QStringLiteral("req"), QStringLiteral("-x509")};
         args += ec;
-        args += {QStringLiteral("-keyout"), name + ".key", QStringLiteral("-out"), name + ".pem",
-                 QStringLiteral("-subj"), QStringLiteral("/CN=") + san.section(':', 1),
+        args += {QStringLiteral("-keyout"), name + ".key",
+                 QStringLiteral("-out"),    name + ".pem",
+                 QStringLiteral("-subj"),   QStringLiteral("/CN=") + san.section(':', 1),
                  QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + san};
         if (signedByCa)
             args += {QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"),
@@ -57,8 +59,9 @@ bool UpdateTestServer::Start() {
     };
     QStringList ca = {QStringLiteral("req"), QStringLiteral("-x509")};
     ca += ec;
-    ca += {QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-           QStringLiteral("ca.pem"), QStringLiteral("-subj"), QStringLiteral("/CN=Update Test CA"),
+    ca += {QStringLiteral("-keyout"), QStringLiteral("ca.key"),
+           QStringLiteral("-out"),    QStringLiteral("ca.pem"),
+           QStringLiteral("-subj"),   QStringLiteral("/CN=Update Test CA"),
            QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
            QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")};
     if (!Run(ca) || !cert(QStringLiteral("good"), QStringLiteral("IP:127.0.0.1"), true) ||
@@ -69,9 +72,9 @@ bool UpdateTestServer::Start() {
 
     server_ = std::make_unique<QProcess>();
     server_->setProcessChannelMode(QProcess::SeparateChannels);
-    server_->start(QStringLiteral("python3"),
-                   {QStringLiteral(NUVARO_SOURCE_DIR "/tests/update/update_test_server.py"),
-                    dir_.path()});
+    server_->start(
+        QStringLiteral("python3"),
+        {QStringLiteral(NUVARO_SOURCE_DIR "/tests/update/update_test_server.py"), dir_.path()});
     if (!server_->waitForStarted(10000)) {
         error_ = QStringLiteral("the test server did not start");
         return false;
@@ -95,12 +98,14 @@ bool UpdateTestServer::Start() {
 }
 
 QString UpdateTestServer::Base(const QString& server) const {
-    const QString scheme = server == QLatin1String("plain") ? QStringLiteral("http")
-                                                             : QStringLiteral("https");
+    const QString scheme =
+        server == QLatin1String("plain") ? QStringLiteral("http") : QStringLiteral("https");
     return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(ports_.value(server));
 }
 
-QString UpdateTestServer::CaFile() const { return Folder() + QStringLiteral("ca.pem"); }
+QString UpdateTestServer::CaFile() const {
+    return Folder() + QStringLiteral("ca.pem");
+}
 
 bool UpdateTestServer::SetAnswers(const QJsonObject& answers) {
     QFile file(Folder() + QStringLiteral("answers.json.new"));
@@ -123,7 +128,9 @@ QList<QJsonObject> UpdateTestServer::Requests() const {
     return requests;
 }
 
-void UpdateTestServer::ClearRequests() { QFile::remove(Folder() + QStringLiteral("requests.log")); }
+void UpdateTestServer::ClearRequests() {
+    QFile::remove(Folder() + QStringLiteral("requests.log"));
+}
 
 QByteArray UpdateTestServer::GoodFile() {
     QByteArray bytes(200000, Qt::Uninitialized);
