@@ -433,3 +433,21 @@ TEST_F(UpdateSessionTest, ResultsWithoutARunningInstallAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateSessionTest, UpgradeProgramStartsTheToolWithoutAPackage) {
+    QString error;
+    EXPECT_FALSE(StartFirmwareUpgradeProgram(&error));
+    EXPECT_TRUE(error.contains(kFirmwareToolName)) << error.toStdString();
+    InstallStubTool();
+    ASSERT_TRUE(StartFirmwareUpgradeProgram(&error)) << error.toStdString();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (ToolFile("starts.txt") != "start\n" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(ToolFile("starts.txt"), "start\n");
+    EXPECT_EQ(ToolFile("args.txt"), "On the upgrade\n");
+    EXPECT_EQ(QDir(ToolFile("cwd.txt").trimmed()), QDir(ToolFolder()));
+}
+
+}  // namespace
