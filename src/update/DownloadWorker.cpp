@@ -13,20 +13,12 @@ DownloadWorker::~DownloadWorker() {
 }
 
 void DownloadWorker::Enqueue(const std::vector<DownloadJob>& jobs) {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.insert(queue_.end(), jobs.begin(), jobs.end());
-    }
-    wake_.notify_all();
+    queue_.Push(jobs);
 }
 
 bool DownloadWorker::Stop(std::chrono::milliseconds timeout) {
     thread_.RequestStop();
-    {
-        std::lock_guard lock(mutex_);
-        queue_.clear();
-    }
-    wake_.notify_all();
+    queue_.Close();
     return thread_.WaitFor(timeout);
 }
 
@@ -35,16 +27,8 @@ void DownloadWorker::Run(const platform::StopEvent& stop) {
     client.SetCaFile(caFile_);
     client.SetStopEvent(&stop);
     client.SetLimits(limits_);
-    while (true) {
-        DownloadJob job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop.IsSet() || !queue_.empty(); });
-            if (stop.IsSet())
-                return;
-            job = queue_.front();
-            queue_.pop_front();
-        }
+    DownloadJob job;
+    while (queue_.Pop(stop, &job)) {
         client.DownloadFile(job.url, job.destination, job.size, job.sha256,
                             [&](const DownloadReport& r) {
                                 if (report_)

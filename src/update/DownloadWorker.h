@@ -6,13 +6,11 @@
 
 #include "platform/WorkerThread.h"
 #include "update/HttpClient.h"
+#include "update/JobQueue.h"
 
 #include <QString>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 namespace update {
@@ -47,9 +45,7 @@ private:
     ReportCallback report_;
     QString caFile_;
     HttpLimits limits_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<DownloadJob> queue_;
+    JobQueue<DownloadJob> queue_;
     platform::WorkerThread thread_;
 };
 

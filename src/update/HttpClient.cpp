@@ -466,7 +466,13 @@ bool HttpClient::DownloadFile(const QString& url, const QString& destination, qi
         return finish(false);
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    int lastPercent = -1;
+    // The first report says the transfer has begun.
+    int lastPercent = 0;
+    if (progress) {
+        DownloadReport report;
+        report.total = expectedSize;
+        progress(report);
+    }
     Transfer t;
     t.easy = easy;
     t.stop = stop_;

@@ -42,11 +42,7 @@ void InstallWorker::Wake() {
 }
 
 void InstallWorker::Enqueue(const InstallJob& job) {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(job);
-    }
-    wake_.notify_all();
+    queue_.Push(job);
 }
 
 void InstallWorker::OnInstallResult(int result, long long progress) {
@@ -71,26 +67,14 @@ bool InstallWorker::InstallRunning() const {
 
 bool InstallWorker::Stop(std::chrono::milliseconds timeout) {
     thread_.RequestStop();
-    {
-        std::lock_guard lock(mutex_);
-        queue_.clear();
-    }
-    wake_.notify_all();
+    queue_.Close();
     Wake();
     return thread_.WaitFor(timeout);
 }
 
 void InstallWorker::Run(const platform::StopEvent& stop) {
-    while (true) {
-        InstallJob job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop.IsSet() || !queue_.empty(); });
-            if (stop.IsSet())
-                return;
-            job = queue_.front();
-            queue_.pop_front();
-        }
+    InstallJob job;
+    while (queue_.Pop(stop, &job)) {
         InstallReport finished;
         finished.index = job.index;
         finished.phase = InstallReport::Finished;

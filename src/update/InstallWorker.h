@@ -8,10 +8,10 @@
 #pragma once
 
 #include "platform/WorkerThread.h"
+#include "update/JobQueue.h"
 
 #include <QString>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -50,6 +50,7 @@ class InstallWorker {
 public:
     using ReportCallback = std::function<void(const InstallReport&)>;
     // Opens a program package with the desktop's handler; true when opened.
+    // Called on the worker's thread.
     using OpenPackage = std::function<bool(const QString& packagePath)>;
 
     InstallWorker(ReportCallback report, OpenPackage openPackage);
@@ -75,9 +76,8 @@ private:
 
     ReportCallback report_;
     OpenPackage openPackage_;
+    JobQueue<InstallJob> queue_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<InstallJob> queue_;
     // The running firmware install: its row, its reported result (0 none).
     bool running_ = false;
     int runningIndex_ = -1;

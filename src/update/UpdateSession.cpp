@@ -66,7 +66,8 @@ void UpdateSession::StartCheck() {
     bool start = false;
     {
         std::lock_guard lock(mutex_);
-        if (shutDown_ || check_->IsRunning())
+        // A new check never replaces rows that are still being worked on.
+        if (shutDown_ || check_->IsRunning() || AnyStatusBlocksClose(StatusesLocked()))
             return;
         rows_.clear();
         questions_.clear();

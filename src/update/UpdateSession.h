@@ -74,6 +74,7 @@ public:
 
     // Adds one row per candidate and starts the check (or, without a
     // service, marks every row unanswered and sets overall status 2).
+    // Ignored while a check runs or a row is being downloaded or installed.
     void StartCheck();
 
     int RowCount() const;

@@ -28,6 +28,32 @@ protected:
     }
 };
 
+// Sets its stop event 400 ms after it is made (on its own thread).
+class DelayedStop {
+public:
+    DelayedStop()
+        : thread_([this] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(400));
+              stoppedAt_ = std::chrono::steady_clock::now();
+              event.Set();
+          }) {}
+    ~DelayedStop() { Join(); }
+    // Time from the stop to now.
+    std::chrono::steady_clock::duration SinceStop() {
+        Join();
+        return std::chrono::steady_clock::now() - stoppedAt_;
+    }
+    platform::StopEvent event;
+
+private:
+    void Join() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::chrono::steady_clock::time_point stoppedAt_;
+    std::thread thread_;
+};
+
 struct RequestCase {
     const char* name;
     const char* server;  // which listener
@@ -161,24 +187,16 @@ TEST_F(HttpClientTest, TwoClientsOnTwoThreadsKeepTheirOwnState) {
 }
 
 TEST_F(HttpClientTest, StopEndsAStalledRequestWithinASecond) {
-    platform::StopEvent stop;
+    DelayedStop stop;
     HttpClient client;
     client.SetCaFile(SharedServer().CaFile());
-    client.SetStopEvent(&stop);
-    std::chrono::steady_clock::time_point stoppedAt;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        stoppedAt = std::chrono::steady_clock::now();
-        stop.Set();
-    });
+    client.SetStopEvent(&stop.event);
     QByteArray response;
     const qint64 n = client.HttpRequest(
         QStringLiteral("POST"), SharedServer().Base() + "/stall/api/updates", {}, &response);
-    const auto returnedAt = std::chrono::steady_clock::now();
-    stopper.join();
+    EXPECT_LT(stop.SinceStop(), std::chrono::seconds(1));
     EXPECT_EQ(n, -1);
     EXPECT_EQ(client.HttpLastError(), kHttpCancelled);
-    EXPECT_LT(returnedAt - stoppedAt, std::chrono::seconds(1));
 }
 
 TEST_F(HttpClientTest, StalledTransferEndsByItself) {
@@ -277,26 +295,18 @@ TEST_F(DownloadTest, PlainHttpAndBadChecksumTextAreRefusedBeforeSending) {
 }
 
 TEST_F(DownloadTest, StopCancelsAStalledDownloadAndRemovesThePart) {
-    platform::StopEvent stop;
+    DelayedStop stop;
     HttpClient client;
     client.SetCaFile(SharedServer().CaFile());
-    client.SetStopEvent(&stop);
-    std::chrono::steady_clock::time_point stoppedAt;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        stoppedAt = std::chrono::steady_clock::now();
-        stop.Set();
-    });
+    client.SetStopEvent(&stop.event);
     int finals = 0;
     const bool ok = client.DownloadFile(SharedServer().Base() + "/files/stall.bin", Destination(),
                                         1000, QString(64, 'a'),
                                         [&](const DownloadReport& r) { finals += r.finished; });
-    const auto returnedAt = std::chrono::steady_clock::now();
-    stopper.join();
+    EXPECT_LT(stop.SinceStop(), std::chrono::seconds(1));
     EXPECT_FALSE(ok);
     EXPECT_EQ(client.HttpLastError(), kHttpCancelled);
     EXPECT_EQ(finals, 1);
-    EXPECT_LT(returnedAt - stoppedAt, std::chrono::seconds(1));
     ExpectFolderHolds({});
 }
 

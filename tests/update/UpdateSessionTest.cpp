@@ -412,8 +412,11 @@ TEST_F(UpdateSessionTest, ClosingRefusedWhileDownloadingAndExitStopsAnyway) {
     Check(*s);
     ASSERT_TRUE(s->StartDownloads());
     std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(s->Row(0).Status() == kStatusWaiting || s->Row(0).Status() == kStatusDownloading);
+    EXPECT_EQ(s->Row(0).Status(), kStatusDownloading);  // shown from the start, at 0 %
+    EXPECT_EQ(s->Row(0).percent, 0);
     EXPECT_FALSE(s->CanClose());
+    s->StartCheck();  // no new check over a running download
+    EXPECT_EQ(s->Row(0).Status(), kStatusDownloading);
     const auto before = std::chrono::steady_clock::now();
     s->Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
