@@ -49,6 +49,17 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
         self.wfile.flush()
 
+    def head(self, content_type, length=None):
+        # A 200 head; without a length the connection's end ends the body.
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        if length is None:
+            self.send_header("Connection", "close")
+        else:
+            self.send_header("Content-Length", str(length))
+        self.end_headers()
+        self.close_connection = True
+
     def redirect(self, location):
         self.send_response(302)
         self.send_header("Location", location)
@@ -57,16 +68,12 @@ class Handler(BaseHTTPRequestHandler):
 
     def stall(self, seconds=30):
         # Headers, then nothing: the client must give up or cancel.
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", "1000")
-        self.end_headers()
+        self.head("application/json", 1000)
         self.wfile.write(b"{")
         self.wfile.flush()
         end = time.time() + seconds
         while time.time() < end:
             time.sleep(0.05)
-        self.close_connection = True
 
     def do_GET(self):
         self.route(b"")
@@ -87,32 +94,14 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(body)
         if path == "/garbage/api/updates":
             return self.send_body(200, b"{\"path\": \"https://x/\", \"name\": ")
-        if path == "/big/api/updates":
-            # Ten mebibytes of a valid-looking JSON text.
-            chunk = b" " * 65536
-            self.send_response(200)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(10 * 1024 * 1024))
-            self.end_headers()
-            try:
-                for _ in range(160):
-                    self.wfile.write(chunk)
-            except OSError:
-                pass
-            self.close_connection = True
-            return
-        if path == "/bigchunked/api/updates":
-            # The same without an announced length.
-            self.send_response(200)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Connection", "close")
-            self.end_headers()
+        if path in ("/big/api/updates", "/bigchunked/api/updates"):
+            # Ten mebibytes of blanks, with or without an announced length.
+            self.head("application/json", 10 * 1024 * 1024 if path.startswith("/big/") else None)
             try:
                 for _ in range(160):
                     self.wfile.write(b" " * 65536)
             except OSError:
                 pass
-            self.close_connection = True
             return
         if path == "/type/api/updates":
             return self.send_body(200, b"<html>update</html>", "text/html")
@@ -130,23 +119,13 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_body(200, GOOD_FILE, "application/octet-stream")
         if path == "/files/short.bin":
             # Announces the whole file, sends half of it, closes.
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(len(GOOD_FILE)))
-            self.end_headers()
+            self.head("application/octet-stream", len(GOOD_FILE))
             self.wfile.write(GOOD_FILE[: len(GOOD_FILE) // 2])
-            self.wfile.flush()
-            self.close_connection = True
             return
         if path == "/files/unannounced.bin":
             # No length at all; the connection's end ends the file.
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Connection", "close")
-            self.end_headers()
+            self.head("application/octet-stream")
             self.wfile.write(GOOD_FILE)
-            self.wfile.flush()
-            self.close_connection = True
             return
         if path == "/files/stall.bin":
             return self.stall()
