@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -21,8 +22,16 @@ struct CommandRun {
     QString err;
 };
 
+// Runs zr7ctl as a user with an empty home folder.
 CommandRun Zr7ctl(const QStringList& arguments, int interruptAfterMs = -1) {
+    static QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "NUVARO_UPDATE_URL",
+                          "NUVARO_UPDATE_CA"})
+        env.remove(v);
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZR7CTL_PATH), arguments);
     CommandRun run;
     if (!p.waitForStarted(5000))
@@ -96,6 +105,29 @@ TEST_F(Zr7ctlUpdateTest, CheckPrintsOneLinePerCandidate) {
         EXPECT_EQ(r.exitCode, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
+}
+
+TEST_F(Zr7ctlUpdateTest, CheckAsksAboutTheAttachedDevices) {
+    QJsonObject answers = {{"BRIXEL_1_RX41M_MS_1", QJsonObject{{"path", "{base}/files/good.bin"},
+                                                               {"name", "Mouse"},
+                                                               {"version_name", "spring"},
+                                                               {"version", "0105"},
+                                                               {"device_id", 2},
+                                                               {"sha256", "{sha256}"},
+                                                               {"size", "{size}"}}}};
+    ASSERT_TRUE(SharedServer().SetAnswers(answers));
+    // The virtual mouse runs firmware 0x0100, the keyboard 0x0105 behind its
+    // receiver; the headset has no firmware candidate.
+    const CommandRun r =
+        Zr7ctl({"--simulate=mouse,keyboard-receiver,headset", "update-check", "--service",
+                SharedServer().Base() + "/api/", "--ca", SharedServer().CaFile()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString version = QString::number(update::GetInstalledVersion());
+    EXPECT_EQ(r.out,
+              "MS key=BRIXEL_1_RX41M_MS_1 local=0x0100 status=1 new=V0105\n"
+              "KB key=BRIXEL_1_RX41K_KB_-1 local=0x0105 status=7 new=V0\n"
+              "AP key=BRIXEL_0_ALL_PT77_BQ2_BQ3_1 local=" +
+                  version + " status=7 new=V0\n");
 }
 
 TEST_F(Zr7ctlUpdateTest, DownloadLeavesTheFileOnlyWhenVerified) {

@@ -1,5 +1,9 @@
 #include "UpdateCommands.h"
 
+#include "hid/CommandChannel.h"
+#include "hid/Commands.h"
+#include "hid/DeviceIdentity.h"
+#include "hid/HidInterface.h"
 #include "platform/StopEvent.h"
 #include "update/CheckWorker.h"
 #include "update/HttpClient.h"
@@ -92,6 +96,74 @@ bool SplitOptions(QStringList arguments, const QStringList& names, QMap<QString,
     return true;
 }
 
+// True when the device behind a receiver answers the link query.
+bool ReceiverLinkUp(const QString& path) {
+    hid::CommandChannel channel;
+    if (!channel.ReceiverInterface().Open(path, true, true, true, false))
+        return false;
+    channel.SetConnectionType(hid::kConnectionWireless);
+    channel.SetOpened(true);
+    return hid::QueryLink(channel);
+}
+
+// The device list entries the main window would have for the supported
+// devices attached now (real, or virtual with --simulate): one per command
+// interface of a model with firmware updates; a cable wins over a receiver.
+std::vector<update::UpdateDeviceEntry> AttachedDeviceEntries() {
+    std::vector<update::UpdateDeviceEntry> wired, wireless;
+    hid::IdentityList list;
+    hid::HidInterface probe;
+    if (!probe.EnumerateInterfaces())
+        return {};
+    for (QString path = probe.NextPath(); !path.isNull(); path = probe.NextPath()) {
+        hid::DeviceIdentity candidate = hid::CandidateFromPath(path);
+        if (!list.IsWantedCandidate(candidate) || !probe.Open(path, true, false, true, false))
+            continue;
+        candidate.UsagePage = probe.Caps().UsagePage;
+        candidate.Usage = probe.Caps().Usage;
+        const uint16_t version = probe.Attributes().versionNumber;
+        probe.Close();
+        int index = -1;
+        if (!list.ClaimRow(candidate, &index) || candidate.InterfaceRole != hid::kRoleCommand)
+            continue;
+        update::UpdateDeviceEntry entry;
+        entry.hasDevice = true;
+        entry.channelOpened = true;
+        entry.connected = true;
+        switch (candidate.DeviceType) {
+            case hid::kMouseReceiver:
+                entry.wireless = true;
+                [[fallthrough]];
+            case hid::kMouseWired:
+                entry.modelRow = 0;
+                break;
+            case hid::kKeyboardReceiver:
+                entry.wireless = true;
+                [[fallthrough]];
+            case hid::kKeyboardWired:
+                entry.modelRow = 1;
+                break;
+            case hid::kMousepad:
+                entry.modelRow = 2;
+                break;
+            default:
+                continue;  // the headset has no firmware candidate
+        }
+        entry.entryIndex = entry.modelRow;
+        if (entry.wireless) {
+            entry.receiverVersion = version;
+            entry.connected = ReceiverLinkUp(path);
+            wireless.push_back(entry);
+        } else {
+            entry.wiredVersion = version;
+            wired.push_back(entry);
+        }
+    }
+    probe.FreePathList();
+    wireless.insert(wireless.end(), wired.begin(), wired.end());
+    return wireless;
+}
+
 QString LocalVersionText(const update::UpdateCandidate& c) {
     return c.IsProgram() ? QString::number(c.localVersion)
                          : QStringLiteral("0x%1").arg(c.localVersion, 4, 16, QLatin1Char('0'));
@@ -118,7 +190,7 @@ int UpdateCheck(const QStringList& arguments) {
         return UsageError(QStringLiteral("cannot read the CA file '%1'").arg(ca));
 
     auto kept = update::InitialUpdateCandidates();
-    update::BuildUpdateCandidates(kept, {}, update::GetInstalledVersion());
+    update::BuildUpdateCandidates(kept, AttachedDeviceEntries(), update::GetInstalledVersion());
     const std::vector<update::UpdateCandidate> candidates = update::OfferedCandidates(kept);
 
     InterruptStop interrupt;
