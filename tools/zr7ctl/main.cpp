@@ -366,6 +366,7 @@ int main(int argc, char** argv) {
             sim::InstallBus(bus, false);
         } else if (option == "--help") {
             std::fputs(kUsage, stdout);
+            std::fputs(zr7ctl::kUpdateUsage, stdout);
             return kExitOk;
         } else {
             std::fputs(kUsage, stderr);
