@@ -12,6 +12,7 @@
 #include "hid/DeviceIdentity.h"
 #include "hid/HidInterface.h"
 #include "sim/Simulation.h"
+#include "UpdateCommands.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -365,6 +366,7 @@ int main(int argc, char** argv) {
             sim::InstallBus(bus, false);
         } else if (option == "--help") {
             std::fputs(kUsage, stdout);
+            std::fputs(zr7ctl::kUpdateUsage, stdout);
             return kExitOk;
         } else {
             std::fputs(kUsage, stderr);
@@ -386,6 +388,8 @@ int main(int argc, char** argv) {
         return CommandRaw(session, args);
     if (command == "dump")
         return CommandDump(bus, args);
+    if (int code = 0; zr7ctl::RunUpdateCommand(command, args, &code))
+        return code;
     std::fputs(kUsage, stderr);
     return Fail(QStringLiteral("unknown command '%1'").arg(command), kExitUsage);
 }
