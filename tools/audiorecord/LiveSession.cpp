@@ -47,11 +47,10 @@ LiveSession::~LiveSession() {
         api_->io_free(stdoutEvent_);
     if (idleTimer_)
         api_->time_free(idleTimer_);
-    if (termSignal_)
-        pa_signal_free(termSignal_);
-    if (intSignal_)
-        pa_signal_free(intSignal_);
-    pa_signal_done();
+    // pa_signal_done() frees the signal events; freeing them one by one in
+    // creation order corrupts libpulse's list of them.
+    if (signalsReady_)
+        pa_signal_done();
     pa_mainloop_free(loop_);
 }
 
@@ -59,8 +58,9 @@ int LiveSession::Run() {
     // A vanished reader shows as EPIPE from write(), not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
     if (pa_signal_init(api_) == 0) {
-        termSignal_ = pa_signal_new(SIGTERM, &LiveSession::OnSignal, this);
-        intSignal_ = pa_signal_new(SIGINT, &LiveSession::OnSignal, this);
+        signalsReady_ = true;
+        pa_signal_new(SIGTERM, &LiveSession::OnSignal, this);
+        pa_signal_new(SIGINT, &LiveSession::OnSignal, this);
     }
     // Only our own pipe ends are made non-blocking; a terminal shared with
     // the shell that started us is left as it is.

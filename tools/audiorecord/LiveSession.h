@@ -61,8 +61,7 @@ private:
     pa_io_event* stdinEvent_ = nullptr;
     pa_io_event* stdoutEvent_ = nullptr;
     pa_time_event* idleTimer_ = nullptr;
-    pa_signal_event* termSignal_ = nullptr;
-    pa_signal_event* intSignal_ = nullptr;
+    bool signalsReady_ = false;
 
     bool sending_ = false;
     bool quitting_ = false;

@@ -220,8 +220,11 @@ void PulseCapture::OpenStream(const std::string& sinkName, const std::string& mo
     attr.fragsize =
         uint32_t(pa_usec_to_bytes(pa_usec_t(kFragmentMs) * PA_USEC_PER_MSEC, &kSampleSpec));
     // Recording a monitor must not keep an idle output (and its sound card)
-    // awake; a suspended output just delivers nothing.
-    int flags = PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND;
+    // awake; a suspended output just delivers nothing. The server is not to
+    // move the stream on its own (servers differ there): following the
+    // default output is done here, the same way on every server.
+    int flags =
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND | PA_STREAM_DONT_MOVE;
     if (corked_)
         flags |= PA_STREAM_START_CORKED;
     if (pa_stream_connect_record(stream_, monitorName.c_str(), &attr, pa_stream_flags_t(flags)) <
