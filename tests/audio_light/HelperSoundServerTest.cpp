@@ -35,16 +35,17 @@ public:
                          [this] { log_ += process_.readAllStandardError(); });
         process_.start(HelperPath(), {});
         process_.waitForStarted(5000);
-        for (Command c : {Command::Greeting, Command::ResetAnalysis, Command::StartSending}) {
-            const auto bytes = EncodeControl(c);
-            process_.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-        }
+        for (Command c : {Command::Greeting, Command::ResetAnalysis, Command::StartSending})
+            Send(EncodeControl(c));
     }
     ~RunningHelper() {
         process_.closeWriteChannel();
         if (!process_.waitForFinished(3000))
             process_.kill();
         process_.waitForFinished(1000);
+    }
+    void Send(const std::vector<uint8_t>& bytes) {
+        process_.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     }
     size_t FrameCount() const { return collector_.Output().frames.size(); }
     const LevelFrame& Frame(size_t i) const { return collector_.Output().frames[i]; }
@@ -188,6 +189,47 @@ TEST_F(HelperWithSoundServer, ReconnectsAfterTheServerRestarts) {
     EXPECT_TRUE(helper.Running());
     EXPECT_TRUE(ToneShowsWithin(helper, Sink(), 15s)) << helper.Log().constData();
     EXPECT_TRUE(helper.Log().contains("trying again every 2 s")) << helper.Log().constData();
+}
+
+TEST_F(HelperWithSoundServer, ColourStopReleaseAndStartTakeEffect) {
+    RunningHelper helper(server_->Environment());
+    ASSERT_TRUE(ToneShowsWithin(helper, Sink(), 15s)) << helper.Log().constData();
+    // The loudest peak record while a tone plays.
+    auto loudestPeaks = [&] {
+        const size_t before = helper.FrameCount();
+        Play(Sink(), testsupport::GatedTone(1000, 0.5, 400, 1), 100ms);
+        Peaks best{};
+        for (size_t i = before; i < helper.FrameCount(); ++i)
+            if (helper.PeaksAt(i)[3] > best[3])
+                best = helper.PeaksAt(i);
+        return best;
+    };
+
+    helper.Send(EncodeStyleColour({9, 0, 3}));
+    Peaks p = loudestPeaks();
+    ASSERT_GT(p[3], 500);
+    EXPECT_EQ(p[0], 255 * p[3] / 1000);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 85 * p[3] / 1000);
+
+    helper.Send(EncodeControl(Command::ExternalGreen, 200));
+    p = loudestPeaks();
+    ASSERT_GT(p[3], 500);
+    EXPECT_EQ(p[0], 255 * p[3] / 1000);
+    EXPECT_EQ(p[1], 200 * p[3] / 1000);
+
+    // Stopped and released: a tone brings nothing.
+    helper.Send(EncodeControl(Command::StopSending));
+    helper.Send(EncodeControl(Command::ReleaseServer));
+    testsupport::SpinUntil([] { return false; }, 300ms);
+    const size_t stopped = helper.FrameCount();
+    Play(Sink(), testsupport::GatedTone(1000, 0.5, 400, 1), 300ms);
+    EXPECT_EQ(helper.FrameCount(), stopped);
+    EXPECT_TRUE(helper.Log().contains("releasing the sound server"));
+
+    helper.Send(EncodeControl(Command::StartSending));
+    EXPECT_TRUE(ToneShowsWithin(helper, Sink(), 10s)) << helper.Log().constData();
+    EXPECT_TRUE(helper.Running());
 }
 
 }  // namespace
