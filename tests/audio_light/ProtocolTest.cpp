@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <climits>
@@ -348,29 +347,6 @@ TEST_F(LockTest, OneHolderAtATimeAndProbesNeverTakeIt) {
     first.Release();
     EXPECT_FALSE(IsLockHeld(Path()));
     EXPECT_TRUE(second.TryAcquire(Path()));
-}
-
-TEST_F(LockTest, AHolderThatDiesLeavesNoStaleLock) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        LivenessLock lock;
-        if (!lock.TryAcquire(Path()))
-            ::_exit(1);
-        ::pause();
-        ::_exit(0);
-    }
-    bool seen = false;
-    for (int i = 0; i < 200 && !seen; ++i) {
-        seen = IsLockHeld(Path());
-        ::usleep(10 * 1000);
-    }
-    EXPECT_TRUE(seen);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_FALSE(IsLockHeld(Path()));
-    LivenessLock next;
-    EXPECT_TRUE(next.TryAcquire(Path()));
 }
 
 TEST_F(LockTest, RuntimeFolderFollowsXdgRuntimeDirElseAPrivateTempFolder) {

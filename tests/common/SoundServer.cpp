@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
+#include <sys/prctl.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cmath>
+#include <csignal>
 #include <numbers>
 
 namespace testsupport {
@@ -241,6 +243,8 @@ bool PrivateSoundServer::StartProcess(const QString& program, const QStringList&
     env.insert(extra);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
+    // A test that dies takes its sound server with it.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process->setStandardOutputFile(RuntimeDir() + QStringLiteral("/") +
                                    QFileInfo(program).fileName() + QStringLiteral(".log"));
     process->start(program, args);

@@ -54,13 +54,19 @@ LiveSession::~LiveSession() {
     pa_mainloop_free(loop_);
 }
 
-int LiveSession::Run() {
+int LiveSession::Run(const std::string& lockPath) {
     // A vanished reader shows as EPIPE from write(), not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // Signals are handled before the lock shows this helper as running, so
+    // whoever sees it running can end it cleanly.
     if (pa_signal_init(api_) == 0) {
         signalsReady_ = true;
         pa_signal_new(SIGTERM, &LiveSession::OnSignal, this);
         pa_signal_new(SIGINT, &LiveSession::OnSignal, this);
+    }
+    if (!lock_.TryAcquire(lockPath)) {
+        ErrorLine("%s; exiting", lock_.errorText().c_str());
+        return kExitAnotherHelper;
     }
     // Only our own pipe ends are made non-blocking; a terminal shared with
     // the shell that started us is left as it is.

@@ -9,12 +9,14 @@
 #include "PulseCapture.h"
 #include "SpectrumAnalyzer.h"
 #include "audio_light/AudioRecordIo.h"
+#include "audio_light/AudioRecordLock.h"
 #include "audio_light/AudioRecordProtocol.h"
 
 #include <pulse/mainloop.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace audiorecord {
 
@@ -25,8 +27,12 @@ public:
     LiveSession(const LiveSession&) = delete;
     LiveSession& operator=(const LiveSession&) = delete;
 
-    // Runs until the session ends; returns the process exit code.
-    int Run();
+    // Takes the liveness lock at `lockPath` and runs until the session
+    // ends; returns the process exit code (kExitAnotherHelper at once when
+    // another helper holds the lock).
+    int Run(const std::string& lockPath);
+
+    static constexpr int kExitAnotherHelper = 3;
 
     // At least this much new audio makes a frame: at most 100 frames a second.
     static constexpr size_t kMinHopFrames = SpectrumAnalyzer::kSampleRate / 100;
@@ -51,6 +57,7 @@ private:
     static void OnIdle(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnSignal(pa_mainloop_api*, pa_signal_event*, int, void* self);
 
+    LivenessLock lock_;
     pa_mainloop* loop_;
     pa_mainloop_api* api_;
     std::unique_ptr<PulseCapture> capture_;

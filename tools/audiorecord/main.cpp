@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr int kExitAnotherHelper = 3;
 
 void PrintUsage(FILE* out) {
     std::fprintf(out,
@@ -55,11 +54,6 @@ int main(int argc, char** argv) {
     if (fileMode)
         return audiorecord::RunFileMode(input);
 
-    audiorecord::LivenessLock lock;
-    if (!lock.TryAcquire(audiorecord::DefaultLockPath())) {
-        audiorecord::ErrorLine("%s; exiting", lock.errorText().c_str());
-        return kExitAnotherHelper;
-    }
     audiorecord::LiveSession session;
-    return session.Run();
+    return session.Run(audiorecord::DefaultLockPath());
 }
