@@ -179,6 +179,26 @@ TEST_F(HelperWithSoundServer, FollowsANewDefaultOutput) {
     EXPECT_LT(helper.HighestToneBar(before, helper.FrameCount()), 500);
 }
 
+TEST_F(HelperWithSoundServer, FindsTheNextOutputWhenItsOutputIsRemoved) {
+    const QString unplugged = QStringLiteral("nuvaro_test_sink_usb");
+    ASSERT_TRUE(server_->AddNullSink(unplugged));
+    ASSERT_TRUE(server_->SetDefaultSink(unplugged));
+    RunningHelper helper(server_->Environment());
+    ASSERT_TRUE(ToneShowsWithin(helper, unplugged, 15s)) << helper.Log().constData();
+
+    // The server chooses the next default output itself.
+    ASSERT_TRUE(server_->RemoveSink(unplugged));
+    QString next;
+    ASSERT_TRUE(testsupport::SpinUntil(
+        [&] {
+            next = server_->DefaultSink();
+            return !next.isEmpty() && next != unplugged;
+        },
+        5s));
+    EXPECT_TRUE(ToneShowsWithin(helper, next, 10s)) << helper.Log().constData();
+    EXPECT_TRUE(helper.Running());
+}
+
 TEST_F(HelperWithSoundServer, ReconnectsAfterTheServerRestarts) {
     RunningHelper helper(server_->Environment());
     ASSERT_TRUE(ToneShowsWithin(helper, Sink(), 15s)) << helper.Log().constData();

@@ -376,8 +376,35 @@ bool PrivateSoundServer::AddNullSink(const QString& name) {
     return index != PA_INVALID_INDEX;
 }
 
+bool PrivateSoundServer::RemoveSink(const QString& name) {
+    PulseClient client(ServerAddress());
+    if (!client.Ready())
+        return false;
+    const QByteArray sink = name.toUtf8();
+    uint32_t module = PA_INVALID_INDEX;
+    client.Wait(pa_context_get_sink_info_by_name(
+        client.Context(), sink.constData(),
+        [](pa_context*, const pa_sink_info* info, int eol, void* out) {
+            if (eol == 0 && info)
+                *static_cast<uint32_t*>(out) = info->owner_module;
+        },
+        &module));
+    if (module == PA_INVALID_INDEX)
+        return false;
+    int ok = 0;
+    client.Wait(pa_context_unload_module(
+        client.Context(), module,
+        [](pa_context*, int success, void* out) { *static_cast<int*>(out) = success; }, &ok));
+    return ok != 0;
+}
+
 bool PrivateSoundServer::SetDefaultSink(const QString& name) {
     return SetDefault(ServerAddress(), name, /*sink=*/true);
+}
+
+QString PrivateSoundServer::DefaultSink() const {
+    PulseClient client(ServerAddress());
+    return client.Ready() ? client.Default(/*sink=*/true) : QString();
 }
 
 bool PrivateSoundServer::SetDefaultSource(const QString& name) {

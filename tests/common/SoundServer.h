@@ -45,7 +45,10 @@ public:
     QProcessEnvironment Environment() const;
 
     bool AddNullSink(const QString& name);
+    // Removes a sink added with AddNullSink, as an unplugged device goes.
+    bool RemoveSink(const QString& name);
     bool SetDefaultSink(const QString& name);
+    QString DefaultSink() const;
     bool SetDefaultSource(const QString& name);
     // Plays interleaved 16-bit stereo at 48 kHz into `sink` and waits until
     // it has been played. Blocks the calling thread; call it from a worker
