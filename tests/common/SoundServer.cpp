@@ -330,9 +330,10 @@ bool PrivateSoundServer::WaitUntilReachable(int timeoutMs) {
     timer.start();
     while (timer.elapsed() < timeoutMs) {
         for (const auto& process : processes_) {
-            if (process->state() != QProcess::Running) {
-                error_ = process->program() + QStringLiteral(" ended at start (see ") +
-                         RuntimeDir() + QStringLiteral(")");
+            // waitForFinished(0) notices an end without an event loop.
+            if (process->state() != QProcess::Running || process->waitForFinished(0)) {
+                error_ = process->program() + QStringLiteral(" ended at start: ") +
+                         LogTail(process->program());
                 return false;
             }
         }
@@ -340,8 +341,18 @@ bool PrivateSoundServer::WaitUntilReachable(int timeoutMs) {
             return true;
         QThread::msleep(100);
     }
-    error_ = QStringLiteral("the server did not answer at ") + ServerAddress();
+    error_ = QStringLiteral("the server did not answer at ") + ServerAddress() +
+             QStringLiteral(": ") + LogTail(processes_.back()->program());
     return false;
+}
+
+QString PrivateSoundServer::LogTail(const QString& program) const {
+    QFile log(RuntimeDir() + QStringLiteral("/") + QFileInfo(program).fileName() +
+              QStringLiteral(".log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no log)");
+    const QByteArray text = log.readAll().trimmed();
+    return QString::fromUtf8(text.right(400)).replace(u'\n', QStringLiteral(" | "));
 }
 
 void PrivateSoundServer::StopProcesses() {

@@ -62,6 +62,8 @@ private:
                       const QProcessEnvironment& extra = {});
     bool WaitUntilReachable(int timeoutMs);
     void StopProcesses();
+    // The end of a server program's output, for error messages.
+    QString LogTail(const QString& program) const;
 
     QTemporaryDir runtime_;
     QString which_;
