@@ -8,6 +8,9 @@
 #include <poll.h>
 #include <QSocketNotifier>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 
 namespace audio {
 
@@ -51,9 +54,29 @@ double ScalarOfRaw(snd_mixer_elem_t* e, bool capture, const Range& r, long raw) 
     return ScalarFromRaw(raw, r.minRaw, r.maxRaw);
 }
 
+// ALSA prints its errors to stderr; they go to the debug output instead.
+void AlsaErrorToDebug(const char* file, int line, const char* function, int err, const char* fmt,
+                      ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    platform::DebugLine(
+        QStringLiteral("audio: ALSA %1:%2 (%3) %4%5")
+            .arg(QString::fromLocal8Bit(file))
+            .arg(line)
+            .arg(QString::fromLocal8Bit(function), QString::fromLocal8Bit(text),
+                 err ? QStringLiteral(": ") + QString::fromLocal8Bit(snd_strerror(err))
+                     : QString()));
+}
+
 }  // namespace
 
-AlsaMixer::AlsaMixer() = default;
+AlsaMixer::AlsaMixer() {
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(AlsaErrorToDebug); });
+}
 
 AlsaMixer::~AlsaMixer() {
     Close();
