@@ -82,6 +82,7 @@ struct PipeWireEqualiser::Impl {
     bool configuredKnown = false;
 
     pw_impl_module* module = nullptr;
+    spa_hook moduleListener{};
     QString moduleTarget;
     bool tookOver = false;
     QString previousConfigured;  // raw JSON; empty: the key was unset
@@ -117,14 +118,18 @@ struct PipeWireEqualiser::Impl {
 
     static void OnNodeInfo(void* data, const pw_node_info* info) {
         auto* sink = static_cast<Sink*>(data);
-        if (!info || !info->props)
+        if (!info || !info->props || !(info->change_mask & PW_NODE_CHANGE_MASK_PROPS))
             return;
         const char* name = spa_dict_lookup(info->props, PW_KEY_NODE_NAME);
         const char* card = spa_dict_lookup(info->props, "api.alsa.card");
         sink->name = QString::fromUtf8(name ? name : "");
         bool ok = false;
         const int index = card ? QByteArray(card).toInt(&ok) : -1;
+        const int before = sink->card;
         sink->card = ok ? index : -1;
+        if (sink->card != before)
+            platform::DebugLine(
+                QStringLiteral("audio: output node %1 of card %2").arg(sink->name).arg(sink->card));
         sink->impl->Notify();
     }
 
@@ -202,6 +207,17 @@ struct PipeWireEqualiser::Impl {
             pw_metadata_add_listener(reinterpret_cast<pw_metadata*>(self->metadata),
                                      &self->metadataListener, &events, self);
         }
+    }
+
+    // The filter unloads itself when its output node goes away.
+    static void OnModuleDestroy(void* data) {
+        auto* self = static_cast<Impl*>(data);
+        spa_hook_remove(&self->moduleListener);
+        self->module = nullptr;
+        self->moduleTarget.clear();
+        self->DropEqNode();
+        platform::DebugLine(QStringLiteral("audio: equaliser filter ended"));
+        self->Notify();
     }
 
     static void OnGlobalRemove(void* data, uint32_t id) {
@@ -336,6 +352,14 @@ struct PipeWireEqualiser::Impl {
                                     .arg(QString::fromLocal8Bit(strerror(errno))));
             return;
         }
+        static const pw_impl_module_events events = [] {
+            pw_impl_module_events e{};
+            e.version = PW_VERSION_IMPL_MODULE_EVENTS;
+            e.destroy = OnModuleDestroy;
+            return e;
+        }();
+        moduleListener = {};
+        pw_impl_module_add_listener(module, &moduleListener, &events, this);
         moduleTarget = target;
         platform::DebugLine(QStringLiteral("audio: equaliser playing into %1").arg(target));
     }
@@ -343,6 +367,7 @@ struct PipeWireEqualiser::Impl {
     void Unload() {
         if (!module)
             return;
+        spa_hook_remove(&moduleListener);
         DropEqNode();
         pw_impl_module_destroy(module);
         module = nullptr;
@@ -531,6 +556,8 @@ void PipeWireEqualiser::Update() {
         d.GiveBack();
         d.Unload();
     }
+    if (!d.module && d.tookOver)
+        d.GiveBack();  // the filter ended by itself (its output node went)
     if (want && !d.module) {
         d.Load(gains_, headset);
         if (d.module && d.defaultSink == headset)
@@ -542,15 +569,12 @@ void PipeWireEqualiser::Update() {
     }
     // A default left pointing at our sink by a program that did not quit
     // cleanly goes back to the headset (we only ever take over from it).
-    if (!d.module && !d.tookOver && d.configuredKnown &&
+    if (!d.module && !d.tookOver && d.configuredKnown && !headset.isEmpty() &&
         d.configuredSink == QLatin1String(kEqSinkName)) {
-        if (headset.isEmpty()) {
-            d.SetConfigured(nullptr);
-        } else {
-            const QByteArray json = JsonOfName(headset);
-            d.SetConfigured(&json);
-        }
+        const QByteArray json = JsonOfName(headset);
+        d.SetConfigured(&json);
         d.configuredSink = headset;
+        platform::DebugLine(QStringLiteral("audio: default output of an earlier run given back"));
     }
     const bool changed = wasLoaded != (d.module != nullptr) || hadSink != !headset.isEmpty();
     pw_thread_loop_unlock(d.loop);
