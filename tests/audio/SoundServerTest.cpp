@@ -96,6 +96,11 @@ protected:
         audiotest::MakeCard(proc_, card_, "0c76:1630\n", {"pcm0p", "pcm0c"});
     }
 
+    // The equaliser needs PipeWire; a private PulseAudio serves the mixer only.
+    bool SkipWithoutPipeWire() {
+        return qEnvironmentVariable("ZR7_SOUND_SERVER_KIND") != "pipewire";
+    }
+
     void Start(int card = -1) {
         if (card >= 0 && card != card_) {
             QDir(QString("%1/card%2").arg(proc_).arg(card_)).removeRecursively();
@@ -147,6 +152,8 @@ protected:
 }  // namespace
 
 TEST_F(SoundServer, EqualiserRunsAsFilterChainSinkAndTakesOverTheDefault) {
+    if (SkipWithoutPipeWire())
+        GTEST_SKIP() << "the equaliser needs PipeWire; this server is PulseAudio";
     Start();
     ASSERT_TRUE(SpinUntil([&] { return EqualiserAvailable(); }, 5s))
         << "no PipeWire node with api.alsa.card=" << card_;
@@ -197,6 +204,8 @@ TEST_F(SoundServer, EqualiserRunsAsFilterChainSinkAndTakesOverTheDefault) {
 }
 
 TEST_F(SoundServer, DefaultComesBackWhenTheHeadsetGoesAndAtQuit) {
+    if (SkipWithoutPipeWire())
+        GTEST_SKIP() << "the equaliser needs PipeWire; this server is PulseAudio";
     // A second headset sink of our own, so it can be unplugged.
     const int card = card_ + 2;
     const QString module =
@@ -240,6 +249,8 @@ TEST_F(SoundServer, DefaultComesBackWhenTheHeadsetGoesAndAtQuit) {
 }
 
 TEST_F(SoundServer, StaleTakeoverOfAnEarlierRunIsUndone) {
+    if (SkipWithoutPipeWire())
+        GTEST_SKIP() << "the equaliser needs PipeWire; this server is PulseAudio";
     RunTool("pw-metadata",
             {"0", "default.configured.audio.sink",
              QString("{\"name\":\"%1\"}").arg(audio::kEqSinkName), "Spa:String:JSON"});

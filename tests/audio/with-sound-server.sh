@@ -3,16 +3,23 @@
 # PipeWire's pulse server in a temporary runtime folder (nothing of the
 # user's session is touched), with a null sink standing for the headset's
 # card (api.alsa.card = $ZR7_TEST_CARD) as the default output and a virtual
-# microphone as the default input. Exits 77 (skipped) when the servers are
-# not installed; ./scripts/test installs them.
+# microphone as the default input. Where the desktop runs PulseAudio (and so
+# PipeWire is not installed) a private PulseAudio stands in, for the mixer
+# part only. Exits 77 (skipped) when neither is installed; ./scripts/test
+# installs them.
 set -uo pipefail
 card=${ZR7_TEST_CARD:-5}
+kind=pipewire
 for tool in pipewire wireplumber pipewire-pulse pactl pw-dump pw-metadata; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "with-sound-server: $tool is not installed: skipped"
-    exit 77
-  fi
+  command -v "$tool" >/dev/null || kind=
 done
+if [[ -z $kind ]] && command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+  kind=pulseaudio
+fi
+if [[ -z $kind ]]; then
+  echo "with-sound-server: neither PipeWire (with WirePlumber, pipewire-pulse) nor PulseAudio: skipped"
+  exit 77
+fi
 if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-run-session >/dev/null; then
   exec dbus-run-session -- "$0" "$@"
 fi
@@ -34,13 +41,20 @@ show_logs() {
   for log in "$runtime"/*.log; do echo "--- $log"; tail -20 "$log"; done
 }
 
-pipewire >"$runtime/pipewire.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [[ -S $runtime/pipewire-0 ]] && break; sleep 0.1; done
-wireplumber >"$runtime/wireplumber.log" 2>&1 &
-pids+=($!)
-pipewire-pulse >"$runtime/pulse.log" 2>&1 &
-pids+=($!)
+if [[ $kind == pipewire ]]; then
+  pipewire >"$runtime/pipewire.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [[ -S $runtime/pipewire-0 ]] && break; sleep 0.1; done
+  wireplumber >"$runtime/wireplumber.log" 2>&1 &
+  pids+=($!)
+  pipewire-pulse >"$runtime/pulse.log" 2>&1 &
+  pids+=($!)
+else
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+    --load=module-native-protocol-unix --load=module-null-sink \
+    >"$runtime/pulseaudio.log" 2>&1 &
+  pids+=($!)
+fi
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 if ! pactl info >/dev/null 2>&1; then
   echo "with-sound-server: the sound server did not start"
@@ -49,11 +63,16 @@ if ! pactl info >/dev/null 2>&1; then
 fi
 pactl load-module module-null-sink sink_name=zr7_headset \
   "sink_properties=api.alsa.card=$card device.description=Headset" >/dev/null
-pactl load-module module-null-sink sink_name=zr7_microphone media.class=Audio/Source/Virtual >/dev/null
+if [[ $kind == pipewire ]]; then
+  pactl load-module module-null-sink sink_name=zr7_microphone media.class=Audio/Source/Virtual >/dev/null
+else
+  pactl load-module module-null-source source_name=zr7_microphone >/dev/null
+fi
 pactl set-default-sink zr7_headset
 pactl set-default-source zr7_microphone
 
-export ZR7_SOUND_SERVER=$runtime ZR7_TEST_CARD=$card
+echo "with-sound-server: private $kind in $runtime"
+export ZR7_SOUND_SERVER=$runtime ZR7_SOUND_SERVER_KIND=$kind ZR7_TEST_CARD=$card
 "$@"
 status=$?
 [[ $status -eq 0 ]] || show_logs
