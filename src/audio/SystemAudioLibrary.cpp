@@ -317,7 +317,11 @@ int SystemAudioLibrary::EqualiserCall(const PropertyInfo& info, bool write, Prop
     const int band = EqSliderBand(QLatin1String(info.name));
     if (write) {
         if (band < 0) {
-            equaliser_.SetEnabled(*a->AsInt() != 0);
+            const bool on = *a->AsInt() != 0;
+            // PipeWire may have started since ConfLibInit.
+            if (on && config_.equaliser && !equaliser_.Connected())
+                equaliser_.Start(nullptr);
+            equaliser_.SetEnabled(on);
         } else {
             EqGains gains = equaliser_.Gains();
             gains[size_t(band)] = *a->AsInt();
