@@ -10,6 +10,7 @@
 // Virtual devices keep their memory where the program keeps its own, so
 // either sees what the other wrote.
 
+#include "UpdateCommands.h"
 #include "hid/CommandChannel.h"
 #include "hid/Commands.h"
 #include "hid/DeviceIdentity.h"
@@ -39,6 +40,7 @@ QString Usage() {
                "  raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]\n"
                "  dump MODEL                             virtual device memory (--simulate "
                "only)\n"
+               "%2"
                "MODEL: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
                "MODELS: comma-separated models or 'all'; or 'auto' (the default) alone\n"
                "--simulate-keys: the virtual devices send a key press before and a release\n"
@@ -48,7 +50,8 @@ QString Usage() {
                "dropped, with the reason.\n"
                "Virtual devices keep their memory in %1\n"
                "(shared with nuvaro-zr7 --simulate).\n")
-        .arg(storage.isEmpty() ? QStringLiteral("(no user data folder: not kept)") : storage);
+        .arg(storage.isEmpty() ? QStringLiteral("(no user data folder: not kept)") : storage,
+             QString::fromUtf8(zr7ctl::kUpdateUsage));
 }
 
 void PrintUsage(FILE* stream) {
@@ -461,6 +464,8 @@ int main(int argc, char** argv) {
         return CommandRaw(session, args);
     if (command == "dump")
         return CommandDump(bus, args);
+    if (int code = 0; zr7ctl::RunUpdateCommand(command, args, &code))
+        return code;
     PrintUsage(stderr);
     return Fail(QStringLiteral("unknown command '%1'").arg(command), kExitUsage);
 }
