@@ -1,6 +1,13 @@
 #include "sim/Simulation.h"
 
+#include "platform/Folders.h"
+
 namespace sim {
+
+QString DefaultStorageFolder() {
+    const QString root = platform::GetUserDataRoot();
+    return root.isEmpty() ? QString() : root + QStringLiteral("VirtualDevices/");
+}
 
 std::shared_ptr<VirtualBus> CreateBus(const std::vector<Model>& models,
                                       const QString& storageFolder) {
