@@ -6,7 +6,9 @@
 //     read MODEL settings|keys|memory ADDRESS LENGTH
 //     raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]
 //     dump MODEL                      (simulation only)
+//     record [--backend NAME] [--input-dir DIR] [--seconds N]
 
+#include "Record.h"
 #include "hid/CommandChannel.h"
 #include "hid/Commands.h"
 #include "hid/DeviceIdentity.h"
@@ -31,6 +33,7 @@ const char kUsage[] =
     "  read MODEL settings|keys|memory ADDRESS LENGTH\n"
     "  raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]\n"
     "  dump MODEL                             virtual device memory (--simulate only)\n"
+    "  record [--backend NAME] [--input-dir DIR] [--seconds N]   keys and buttons as macro steps\n"
     "MODEL: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
     "MODELS: comma-separated models, 'all' or 'auto' (default)\n";
 
@@ -386,6 +389,8 @@ int main(int argc, char** argv) {
         return CommandRaw(session, args);
     if (command == "dump")
         return CommandDump(bus, args);
+    if (command == "record")
+        return CommandRecord(args);
     std::fputs(kUsage, stderr);
     return Fail(QStringLiteral("unknown command '%1'").arg(command), kExitUsage);
 }
