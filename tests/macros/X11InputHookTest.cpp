@@ -8,15 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <mutex>
+
+// Xlib last: its macros (Status, Bool) clash with Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
 
 using macros::InputEvent;
 using testsupport::SpinUntil;
