@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -291,4 +292,18 @@ TEST_F(CDeviceHookTest, TheMouseSideAloneCapturesButtons) {
     EXPECT_EQ(hook.UnInstallHook(log.Handle()), 1);
     EXPECT_FALSE(hook.IsInstalled());
     EXPECT_FALSE(fake->IsRunning());
+}
+
+TEST(HookTexts, EveryRefusalAndNoticeHasTextInBothLanguages) {
+    for (const char* file : {"lan_en.xml", "lan_cn.xml"}) {
+        QFile f(QStringLiteral(NUVARO_SOURCE_DIR "/resources/skin/") + file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const char* id :
+             {macros::kTextWindowOnly, macros::kTextNoInputAccess, macros::kTextNoDisplay,
+              macros::kTextNoRawInput, macros::kTextKeycodes, macros::kTextUnknownBackend,
+              macros::kTextStartFailed})
+            EXPECT_TRUE(text.contains(QStringLiteral("<Text id=\"%1\">").arg(id)))
+                << file << " " << id;
+    }
 }
