@@ -171,10 +171,13 @@ bool WindowInputHook::FeedButton(std::uint16_t button, bool down,
     return Deliver(e);
 }
 
-bool WindowInputHook::FeedEvent(const QEvent* event) {
+bool WindowInputHook::FeedEvent(QEvent* event) {
     if (!event || !IsRunning())
         return false;
     switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto* key = static_cast<const QKeyEvent*>(event);

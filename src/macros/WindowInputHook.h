@@ -30,8 +30,10 @@ public:
                     std::uint32_t timeMs = MonotonicMs());
     // A Qt key or mouse press/release the window received. True when
     // capture runs and the event is one the window should consume (auto-
-    // repeated keys are consumed but not fed again).
-    bool FeedEvent(const QEvent* event);
+    // repeated keys are consumed but not fed again). While capture runs a
+    // shortcut override is accepted, so a key that is some control's
+    // shortcut still arrives as a key.
+    bool FeedEvent(QEvent* event);
 
 private:
     bool Deliver(const InputEvent& event);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -122,6 +123,22 @@ TEST_F(WindowInputHookTest, RepeatsAndDoubleClicksGiveOneStepEach) {
     EXPECT_EQ(messages, (std::vector<std::uint32_t>{0x100, 0x101, 0x201, 0x202, 0x201, 0x202, 0x201,
                                                     0x202, 0x201, 0x202}));
     EXPECT_TRUE(window.edit->text().isEmpty());
+}
+
+TEST_F(WindowInputHookTest, AShortcutKeyIsRecordedNotTriggered) {
+    int triggered = 0;
+    QAction action(&window);
+    action.setShortcut(QKeySequence(Qt::Key_F5));
+    QObject::connect(&action, &QAction::triggered, [&] { ++triggered; });
+    window.addAction(&action);
+    QTest::keyClick(window.edit, Qt::Key_F5);
+    EXPECT_EQ(triggered, 1);
+    ASSERT_TRUE(hook.Install(macros::kHookMacroAppend, true, true));
+    QTest::keyClick(window.edit, Qt::Key_F5);
+    Settle();
+    EXPECT_EQ(triggered, 1);
+    ASSERT_EQ(log.received.size(), 2u);
+    EXPECT_EQ(log.received[0].key.linuxCode, 63);
 }
 
 TEST_F(WindowInputHookTest, WithoutCaptureTheWindowKeepsItsKeys) {
