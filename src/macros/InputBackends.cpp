@@ -5,17 +5,7 @@
 #include "macros/HookRecords.h"
 #include "macros/X11InputHook.h"
 
-#include <time.h>
-
 namespace macros {
-
-std::uint32_t MonotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                             static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
-}
 
 SessionKind DetectSession() {
     const QString type = qEnvironmentVariable("XDG_SESSION_TYPE").toLower();
