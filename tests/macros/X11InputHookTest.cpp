@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <mutex>
 
 // Xlib last: its macros (Status, Bool) clash with Qt's headers.
@@ -269,4 +271,22 @@ TEST(X11InputHookRefusals, UnknownDisplayForeignKeyCodesAndALostServer) {
     hook.Stop();
     // And a new start on the dead display is a plain refusal.
     EXPECT_EQ(hook.Start([](const InputEvent&) {}).textId, macros::kTextNoDisplay);
+}
+
+TEST_F(X11InputHookTest, StopDuringAFloodReturnsAndNothingFollows) {
+    // Tens of thousands of key events queued at the server, then a stop.
+    for (int i = 0; i < 20000; ++i)
+        XTestFakeKeyEvent(client, 38 + (i / 2) % 10, i % 2 == 0, CurrentTime);
+    XFlush(client);
+    ASSERT_TRUE(SpinUntil([&] { return sink.Size() > 100; }, std::chrono::milliseconds(5000)));
+    QElapsedTimer timer;
+    timer.start();
+    hook->Stop();
+    std::printf("x11 stop during a flood: %lld ms after %zu events\n",
+                static_cast<long long>(timer.elapsed()), sink.Size());
+    EXPECT_FALSE(hook->IsRunning());
+    const std::size_t atStop = sink.Size();
+    XSync(client, False);
+    SpinUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(sink.Size(), atStop);
 }
