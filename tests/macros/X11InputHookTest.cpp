@@ -20,7 +20,9 @@
 // Xlib last: its macros (Status, Bool) clash with Qt's headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <sys/prctl.h>
 #include <unistd.h>
+#include <csignal>
 
 using macros::InputEvent;
 using testsupport::SpinUntil;
@@ -37,6 +39,8 @@ public:
             if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             name = QStringLiteral(":%1").arg(n);
+            // The server ends with the test, also when the test crashes.
+            process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             process.start("Xvfb", QStringList{name, "-noreset", "-nolisten", "tcp", "-screen", "0",
                                               "1280x800x24"} +
                                       extraArgs);
