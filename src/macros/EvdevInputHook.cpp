@@ -1,5 +1,6 @@
 #include "macros/EvdevInputHook.h"
 
+#include "macros/CaptureThread.h"
 #include "platform/Debug.h"
 #include "profiles/KeyCodeTable.h"
 
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <utility>
 
 namespace macros {
@@ -100,17 +100,8 @@ struct EvdevInputHook::Capture {
     mutable std::mutex mutex;  // guards `nodes` against OpenNodeCount
     std::vector<std::unique_ptr<Node>> nodes;
     std::set<std::pair<dev_t, ino_t>> seen;  // opened or rejected: not opened again
-    int stopRead = -1;
-    int stopWrite = -1;
-    std::thread thread;
     std::atomic<bool> running{false};
-
-    ~Capture() {
-        if (stopRead >= 0)
-            ::close(stopRead);
-        if (stopWrite >= 0)
-            ::close(stopWrite);
-    }
+    CaptureThread thread;  // last: stopped before the rest goes
 
     bool QueryKeys(int fd, std::vector<unsigned char>& bits) const {
         bits.assign(kKeyBytes, 0);
@@ -259,7 +250,7 @@ struct EvdevInputHook::Capture {
         const auto rescan = std::chrono::milliseconds(options.rescanMs);
         std::vector<pollfd> fds;
         for (;;) {
-            fds.assign(1, pollfd{stopRead, POLLIN, 0});
+            fds.assign(1, pollfd{thread.StopFd(), POLLIN, 0});
             for (const auto& node : nodes)
                 fds.push_back(pollfd{node->fd, POLLIN, 0});
             const int r = ::poll(fds.data(), fds.size(), options.rescanMs);
@@ -316,15 +307,11 @@ HookStartResult EvdevInputHook::Start(InputSink sink) {
                              .arg(options_.inputDir);
         return HookStartResult::Refused(QString::fromLatin1(kTextNoInputAccess), reason);
     }
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return HookStartResult::Refused(QString::fromLatin1(kTextStartFailed),
-                                        QStringLiteral("cannot create the stop pipe"));
-    capture->stopRead = pipeFds[0];
-    capture->stopWrite = pipeFds[1];
     capture->running = true;
     Capture* c = capture.get();
-    capture->thread = std::thread([c] { c->Run(); });
+    if (!capture->thread.Start([c] { c->Run(); }))
+        return HookStartResult::Refused(QString::fromLatin1(kTextStartFailed),
+                                        QStringLiteral("cannot create the stop pipe"));
     capture_ = std::move(capture);
     return HookStartResult::Ok();
 }
@@ -332,10 +319,7 @@ HookStartResult EvdevInputHook::Start(InputSink sink) {
 void EvdevInputHook::Stop() {
     if (!capture_)
         return;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(capture_->stopWrite, &byte, 1);
-    if (capture_->thread.joinable())
-        capture_->thread.join();
+    capture_->thread.Stop();
     capture_.reset();
 }
 

@@ -122,29 +122,9 @@ bool PlatformGivesXkbKeycodes() {
 
 }  // namespace
 
-HookStartResult WindowInputHook::Start(InputSink sink) {
-    std::lock_guard lock(mutex_);
-    sink_ = std::move(sink);
+HookStartResult WindowInputHook::OnStart() {
     buttonsDown_ = 0;
     return HookStartResult::Ok();
-}
-
-void WindowInputHook::Stop() {
-    std::lock_guard lock(mutex_);
-    sink_ = {};
-}
-
-bool WindowInputHook::IsRunning() const {
-    std::lock_guard lock(mutex_);
-    return static_cast<bool>(sink_);
-}
-
-bool WindowInputHook::Deliver(const InputEvent& event) {
-    std::lock_guard lock(mutex_);
-    if (!sink_)
-        return false;
-    sink_(event);
-    return true;
 }
 
 bool WindowInputHook::FeedKey(std::uint16_t linuxCode, bool down, std::uint32_t timeMs) {

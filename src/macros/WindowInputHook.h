@@ -4,11 +4,10 @@
 // them); nothing outside the window is seen.
 #pragma once
 
-#include "macros/InputHook.h"
+#include "macros/FedInputHook.h"
 
 #include <QPoint>
 #include <QPointF>
-#include <mutex>
 #include <optional>
 
 class QEvent;
@@ -16,12 +15,9 @@ class QKeyEvent;
 
 namespace macros {
 
-class WindowInputHook : public InputHook {
+class WindowInputHook : public FedInputHook {
 public:
     QString Name() const override { return QStringLiteral("window"); }
-    HookStartResult Start(InputSink sink) override;
-    void Stop() override;
-    bool IsRunning() const override;
 
     // A key by Linux code, a button by BTN_* code (with the pointer in
     // device pixels when known). False when capture is not running.
@@ -35,11 +31,10 @@ public:
     // shortcut still arrives as a key.
     bool FeedEvent(QEvent* event);
 
-private:
-    bool Deliver(const InputEvent& event);
+protected:
+    HookStartResult OnStart() override;
 
-    mutable std::mutex mutex_;
-    InputSink sink_;
+private:
     std::uint32_t buttonsDown_ = 0;  // fed presses by button, UI thread only
 };
 

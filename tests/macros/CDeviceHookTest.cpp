@@ -19,21 +19,10 @@ using macros::FakeInputHook;
 using macros::InputEvent;
 using testsupport::SpinUntil;
 
+using hooktest::ButtonEvent;
+using hooktest::KeyEvent;
+
 namespace {
-
-InputEvent Key(int code, bool down, std::uint32_t time = 0) {
-    InputEvent e;
-    e.code = static_cast<std::uint16_t>(code);
-    e.down = down;
-    e.timeMs = time;
-    return e;
-}
-
-InputEvent Button(int code, bool down, std::uint32_t time = 0) {
-    InputEvent e = Key(code, down, time);
-    e.kind = InputEvent::Kind::Button;
-    return e;
-}
 
 // A hook whose "fake" backend is this test's own.
 class CDeviceHookTest : public ::testing::Test {
@@ -63,16 +52,16 @@ protected:
 TEST_F(CDeviceHookTest, EventsBecomeTheModesMessagesWithTheirRecords) {
     ASSERT_TRUE(hook.Install(macros::kHookMacroAppend, true, true));
     EXPECT_EQ(hook.BackendName(), "fake");
-    InputEvent side = Button(macros::kButtonSide, true, 1020);
+    InputEvent side = ButtonEvent(macros::kButtonSide, true, 1020);
     side.hasPosition = true;
     side.x = 640;
     side.y = -12;
-    fake->Inject(Key(30, true, 1000));
-    fake->Inject(Key(116, true, 1005));  // the power key: no row, dropped
-    fake->Inject(Key(97, false, 1010));
+    fake->Inject(KeyEvent(30, true, 1000));
+    fake->Inject(KeyEvent(116, true, 1005));  // the power key: no row, dropped
+    fake->Inject(KeyEvent(97, false, 1010));
     fake->Inject(side);
-    fake->Inject(Button(0x117, true, 1025));  // no step for this button
-    fake->Inject(Button(macros::kButtonExtra, false, 1030));
+    fake->Inject(ButtonEvent(0x117, true, 1025));  // no step for this button
+    fake->Inject(ButtonEvent(macros::kButtonExtra, false, 1030));
     ASSERT_TRUE(SpinUntil([&] { return log.received.size() >= 4; }));
     Settle();
     ASSERT_EQ(log.received.size(), 4u);
@@ -125,8 +114,8 @@ TEST_F(CDeviceHookTest, ModesAndSidesDecideWhatIsSent) {
         log.received.clear();
         ASSERT_TRUE(hook.Install(c.mode, c.keyboard, c.mouse));
         EXPECT_EQ(hook.Mode(), c.mode);
-        fake->Inject(Key(30, true));
-        fake->Inject(Button(macros::kButtonLeft, true));
+        fake->Inject(KeyEvent(30, true));
+        fake->Inject(ButtonEvent(macros::kButtonLeft, true));
         Settle();
         std::vector<QString> expected;
         if (c.keyMessage)
@@ -166,7 +155,7 @@ TEST_F(CDeviceHookTest, ARefusedStartLeavesNothingRunning) {
     EXPECT_EQ(hook.Refusal().textId, "macro_hook_no_input_access");
     EXPECT_EQ(hook.Refusal().reason, "why");
     EXPECT_FALSE(hook.IsInstalled());
-    EXPECT_FALSE(fake->Inject(Key(30, true)));
+    EXPECT_FALSE(fake->Inject(KeyEvent(30, true)));
     EXPECT_EQ(hook.InstallHook(log.Handle(), macros::kHookMacroAppend), 0);
     EXPECT_FALSE(hook.IsInstalled());
 
@@ -215,17 +204,17 @@ TEST_F(CDeviceHookTest, FallsBackToTheWindowAndSaysSoOnce) {
 
 TEST_F(CDeviceHookTest, EventsOfAnEndedCaptureAreNeverDelivered) {
     ASSERT_TRUE(hook.Install(macros::kHookMacroAppend, true, true));
-    fake->Inject(Key(30, true, 1));
-    fake->Inject(Key(30, false, 2));
+    fake->Inject(KeyEvent(30, true, 1));
+    fake->Inject(KeyEvent(30, false, 2));
     EXPECT_EQ(hook.Uninstall(), 1);
     Settle();
     EXPECT_TRUE(log.received.empty());
 
     // A restart drops what the previous capture left queued.
     ASSERT_TRUE(hook.Install(macros::kHookMacroAppend, true, true));
-    fake->Inject(Key(48, true, 3));
+    fake->Inject(KeyEvent(48, true, 3));
     ASSERT_TRUE(hook.Install(macros::kHookMacroAfter, true, true));
-    fake->Inject(Key(46, true, 4));
+    fake->Inject(KeyEvent(46, true, 4));
     Settle();
     ASSERT_EQ(log.received.size(), 1u);
     EXPECT_EQ(log.received[0].name, "WM_HOOK_KEY_KBMACROLATER_MSG");
@@ -239,7 +228,7 @@ TEST_F(CDeviceHookTest, AHandlerThatStopsEndsDeliveryAtOnce) {
             hook.Uninstall();
     };
     for (int i = 0; i < 100; ++i)
-        fake->Inject(Key(30, i % 2 == 0, static_cast<std::uint32_t>(i)));
+        fake->Inject(KeyEvent(30, i % 2 == 0, static_cast<std::uint32_t>(i)));
     Settle();
     EXPECT_EQ(log.received.size(), 10u);
     EXPECT_FALSE(hook.IsInstalled());
@@ -252,7 +241,7 @@ TEST_F(CDeviceHookTest, StopDuringAFloodReturnsAndNothingFollows) {
     std::thread flood([&] {
         std::uint32_t t = 0;
         while (!quit) {
-            if (fake->Inject(Key(30 + static_cast<int>(t % 20), t % 2 == 0, t)))
+            if (fake->Inject(KeyEvent(30 + static_cast<int>(t % 20), t % 2 == 0, t)))
                 ++injected;
             ++t;
         }
@@ -275,7 +264,7 @@ TEST_F(CDeviceHookTest, StopDuringAFloodReturnsAndNothingFollows) {
 TEST_F(CDeviceHookTest, AFullQueueDropsAndCounts) {
     ASSERT_TRUE(hook.Install(macros::kHookMacroAppend, true, true));
     for (int i = 0; i < 70000; ++i)
-        fake->Inject(Key(30, i % 2 == 0));
+        fake->Inject(KeyEvent(30, i % 2 == 0));
     EXPECT_EQ(hook.DroppedCount(), 70000u - 65536u);
     ASSERT_TRUE(
         SpinUntil([&] { return log.received.size() == 65536; }, std::chrono::milliseconds(20000)));
@@ -284,8 +273,8 @@ TEST_F(CDeviceHookTest, AFullQueueDropsAndCounts) {
 TEST_F(CDeviceHookTest, TheMouseSideAloneCapturesButtons) {
     EXPECT_EQ(hook.InstallHook(log.Handle(), macros::kHookMacroAppend), 1);
     EXPECT_TRUE(hook.IsInstalled());
-    fake->Inject(Key(30, true));
-    fake->Inject(Button(macros::kButtonRight, true));
+    fake->Inject(KeyEvent(30, true));
+    fake->Inject(ButtonEvent(macros::kButtonRight, true));
     Settle();
     ASSERT_EQ(log.received.size(), 1u);
     EXPECT_EQ(log.received[0].wParam, 0x204u);

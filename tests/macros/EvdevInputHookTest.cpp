@@ -21,19 +21,12 @@ using macros::EvdevInputHook;
 using macros::InputEvent;
 using testsupport::SpinUntil;
 
+using hooktest::KernelEvent;
+
 namespace {
 
-input_event Ev(int type, int code, int value, long sec = 0, long usec = 0) {
-    input_event e{};
-    e.input_event_sec = sec;
-    e.input_event_usec = usec;
-    e.type = static_cast<std::uint16_t>(type);
-    e.code = static_cast<std::uint16_t>(code);
-    e.value = value;
-    return e;
-}
 input_event Syn(int code = SYN_REPORT) {
-    return Ev(EV_SYN, code, 0);
+    return KernelEvent(EV_SYN, code, 0);
 }
 
 // A folder of input nodes that are FIFOs the test writes to.
@@ -60,26 +53,6 @@ bool Write(int fd, std::initializer_list<input_event> events) {
     return true;
 }
 
-// Collects what a backend reports, from its thread.
-struct Sink {
-    std::mutex mutex;
-    std::vector<InputEvent> events;
-    macros::InputSink Callback() {
-        return [this](const InputEvent& e) {
-            std::lock_guard lock(mutex);
-            events.push_back(e);
-        };
-    }
-    std::size_t Size() {
-        std::lock_guard lock(mutex);
-        return events.size();
-    }
-    std::vector<InputEvent> Take() {
-        std::lock_guard lock(mutex);
-        return events;
-    }
-};
-
 InputEvent Expect(bool button, int code, bool down, std::uint32_t time) {
     InputEvent e;
     e.kind = button ? InputEvent::Kind::Button : InputEvent::Kind::Key;
@@ -95,23 +68,24 @@ TEST(EvdevInputHookTest, PressesAndReleasesWithKernelTimesRepeatsDropped) {
     Nodes nodes;
     ASSERT_TRUE(nodes.Make("event3"));
     EvdevInputHook hook({nodes.Dir(), {}, 1000});
-    Sink sink;
+    hooktest::EventSink sink;
     ASSERT_TRUE(hook.Start(sink.Callback()).ok());
     EXPECT_EQ(hook.OpenNodeCount(), 1);
     const int fd = nodes.Open("event3");
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(Write(fd, {Ev(EV_KEY, KEY_A, 1, 5, 123), Ev(EV_MSC, MSC_SCAN, 4), Syn(),
-                           Ev(EV_KEY, KEY_A, 2, 5, 600000), Syn(), Ev(EV_KEY, KEY_A, 2), Syn(),
-                           Ev(EV_KEY, KEY_A, 0, 5, 250999), Syn(),
-                           Ev(EV_KEY, BTN_SIDE, 1, 4295000, 0), Ev(EV_REL, REL_X, 3), Syn()}));
+    ASSERT_TRUE(Write(
+        fd, {KernelEvent(EV_KEY, KEY_A, 1, 5, 123), KernelEvent(EV_MSC, MSC_SCAN, 4), Syn(),
+             KernelEvent(EV_KEY, KEY_A, 2, 5, 600000), Syn(), KernelEvent(EV_KEY, KEY_A, 2), Syn(),
+             KernelEvent(EV_KEY, KEY_A, 0, 5, 250999), Syn(),
+             KernelEvent(EV_KEY, BTN_SIDE, 1, 4295000, 0), KernelEvent(EV_REL, REL_X, 3), Syn()}));
     // An event split over two writes.
-    const input_event release = Ev(EV_KEY, BTN_SIDE, 0, 4295000, 7000);
+    const input_event release = KernelEvent(EV_KEY, BTN_SIDE, 0, 4295000, 7000);
     const auto* bytes = reinterpret_cast<const char*>(&release);
     ASSERT_EQ(::write(fd, bytes, 10), 10);
     ASSERT_TRUE(SpinUntil([&] { return sink.Size() >= 3; }));
     ASSERT_EQ(::write(fd, bytes + 10, sizeof release - 10),
               static_cast<ssize_t>(sizeof release - 10));
-    ASSERT_TRUE(Write(fd, {Syn(), Ev(EV_KEY, KEY_POWER, 1), Syn()}));
+    ASSERT_TRUE(Write(fd, {Syn(), KernelEvent(EV_KEY, KEY_POWER, 1), Syn()}));
     ASSERT_TRUE(SpinUntil([&] { return sink.Size() >= 4; }));
     ::close(fd);
     SpinUntil([] { return false; }, std::chrono::milliseconds(50));
@@ -135,17 +109,18 @@ TEST(EvdevInputHookTest, SynDroppedDiscardsThePacketAndResynchronises) {
         return true;
     };
     EvdevInputHook hook(options);
-    Sink sink;
+    hooktest::EventSink sink;
     ASSERT_TRUE(hook.Start(sink.Callback()).ok());
     const int fd = nodes.Open("event0");
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(Write(fd, {Ev(EV_KEY, KEY_A, 1, 1, 0), Syn()}));
+    ASSERT_TRUE(Write(fd, {KernelEvent(EV_KEY, KEY_A, 1, 1, 0), Syn()}));
     ASSERT_TRUE(SpinUntil([&] { return sink.Size() == 1; }));
     // Lost: A released, B pressed. The kernel says so with SYN_DROPPED;
     // what arrives until the next report is incomplete.
     bDown = true;
-    ASSERT_TRUE(Write(fd, {Ev(EV_KEY, KEY_C, 1, 2, 0), Syn(SYN_DROPPED), Ev(EV_KEY, KEY_D, 1),
-                           Syn(), Ev(EV_KEY, KEY_E, 1, 3, 0), Syn()}));
+    ASSERT_TRUE(Write(
+        fd, {KernelEvent(EV_KEY, KEY_C, 1, 2, 0), Syn(SYN_DROPPED), KernelEvent(EV_KEY, KEY_D, 1),
+             Syn(), KernelEvent(EV_KEY, KEY_E, 1, 3, 0), Syn()}));
     ASSERT_TRUE(SpinUntil([&] { return sink.Size() >= 4; }));
     ::close(fd);
     hook.Stop();
@@ -164,18 +139,18 @@ TEST(EvdevInputHookTest, ANodeThatGoesAwayIsDroppedAlone) {
     ASSERT_TRUE(nodes.Make("event1"));
     ASSERT_TRUE(nodes.Make("event2"));
     EvdevInputHook hook({nodes.Dir(), {}, 50});
-    Sink sink;
+    hooktest::EventSink sink;
     ASSERT_TRUE(hook.Start(sink.Callback()).ok());
     ASSERT_EQ(hook.OpenNodeCount(), 2);
     const int one = nodes.Open("event1");
     const int two = nodes.Open("event2");
-    ASSERT_TRUE(Write(one, {Ev(EV_KEY, KEY_A, 1), Syn()}));
+    ASSERT_TRUE(Write(one, {KernelEvent(EV_KEY, KEY_A, 1), Syn()}));
     ::close(one);
     ASSERT_TRUE(SpinUntil([&] { return hook.OpenNodeCount() == 1; }));
     // Rescans do not open it again.
     SpinUntil([] { return false; }, std::chrono::milliseconds(150));
     EXPECT_EQ(hook.OpenNodeCount(), 1);
-    ASSERT_TRUE(Write(two, {Ev(EV_KEY, KEY_B, 1), Syn()}));
+    ASSERT_TRUE(Write(two, {KernelEvent(EV_KEY, KEY_B, 1), Syn()}));
     ASSERT_TRUE(SpinUntil([&] { return sink.Size() == 2; }));
     EXPECT_TRUE(hook.IsRunning());
     // A node that appears later is read too.
@@ -214,7 +189,7 @@ TEST(EvdevInputHookTest, NoReadableNodeRefusesAndTheHookFallsBackToTheWindow) {
     ASSERT_TRUE(hook.Install(macros::kHookMacroAppend, true, true));
     EXPECT_EQ(hook.BackendName(), "evdev");
     const int fd = nodes.Open("event5");
-    ASSERT_TRUE(Write(fd, {Ev(EV_KEY, KEY_LEFTSHIFT, 1, 7, 0), Syn()}));
+    ASSERT_TRUE(Write(fd, {KernelEvent(EV_KEY, KEY_LEFTSHIFT, 1, 7, 0), Syn()}));
     ASSERT_TRUE(SpinUntil([&] { return log.received.size() == 1; }));
     EXPECT_EQ(log.received[0].key.scanCode, 0x2Au);
     EXPECT_EQ(log.received[0].key.time, 7000u);
@@ -236,7 +211,7 @@ TEST(EvdevInputHookTest, StopDuringAFloodReturnsAndLeavesNoThread) {
     std::thread flood([&] {
         std::vector<input_event> burst;
         for (int i = 0; i < 512; ++i) {
-            burst.push_back(Ev(EV_KEY, KEY_A + i % 20, i % 2 == 0 ? 1 : 0));
+            burst.push_back(KernelEvent(EV_KEY, KEY_A + i % 20, i % 2 == 0 ? 1 : 0));
             burst.push_back(Syn());
         }
         while (!quit)

@@ -5,9 +5,12 @@
 #include "macros/HookRecords.h"
 #include "platform/Messages.h"
 
+#include <linux/input.h>
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,6 +55,56 @@ public:
 
 private:
     platform::MessageWindow window_;
+};
+
+inline macros::InputEvent KeyEvent(int code, bool down, std::uint32_t timeMs = 0) {
+    macros::InputEvent e;
+    e.kind = macros::InputEvent::Kind::Key;
+    e.code = static_cast<std::uint16_t>(code);
+    e.down = down;
+    e.timeMs = timeMs;
+    return e;
+}
+
+inline macros::InputEvent ButtonEvent(int code, bool down, std::uint32_t timeMs = 0) {
+    macros::InputEvent e = KeyEvent(code, down, timeMs);
+    e.kind = macros::InputEvent::Kind::Button;
+    return e;
+}
+
+// A kernel input event as an input node delivers it.
+inline input_event KernelEvent(int type, int code, int value, long sec = 0, long usec = 0) {
+    input_event e{};
+    e.input_event_sec = sec;
+    e.input_event_usec = usec;
+    e.type = static_cast<std::uint16_t>(type);
+    e.code = static_cast<std::uint16_t>(code);
+    e.value = value;
+    return e;
+}
+
+// Collects what a backend reports, from its thread.
+class EventSink {
+public:
+    macros::InputSink Callback() {
+        return [this](const macros::InputEvent& e) {
+            std::lock_guard lock(mutex_);
+            events_.push_back(e);
+        };
+    }
+    std::size_t Size() {
+        std::lock_guard lock(mutex_);
+        return events_.size();
+    }
+    // The events so far; the sink starts over.
+    std::vector<macros::InputEvent> Take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(events_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<macros::InputEvent> events_;
 };
 
 // Sets (or, with nullptr, removes) environment variables for a scope.

@@ -1,3 +1,4 @@
+#include "HookTestSupport.h"
 #include "macros/HookRecords.h"
 #include "macros/MouseCodeTable.h"
 #include "macros/RecordingSteps.h"
@@ -9,22 +10,10 @@
 
 using macros::InputEvent;
 
+using hooktest::ButtonEvent;
+using hooktest::KeyEvent;
+
 namespace {
-
-InputEvent Key(int code, bool down, std::uint32_t time = 0) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::Key;
-    e.code = static_cast<std::uint16_t>(code);
-    e.down = down;
-    e.timeMs = time;
-    return e;
-}
-
-InputEvent Button(int code, bool down) {
-    InputEvent e = Key(code, down);
-    e.kind = InputEvent::Kind::Button;
-    return e;
-}
 
 // Runs events through one mode's repeat memory and the table lookups and
 // returns the steps a recording keeps, as "down 4/10" strings.
@@ -71,7 +60,7 @@ TEST(HookRecordsTest, KeyRecordsCarryVirtualKeyScanCodeAndExtendedFlag) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);
-        auto k = macros::MakeKeyboardHookEvent(Key(c.code, c.down, 1234));
+        auto k = macros::MakeKeyboardHookEvent(KeyEvent(c.code, c.down, 1234));
         ASSERT_TRUE(k);
         EXPECT_EQ(k->message, c.down ? macros::kMsgKeyDown : macros::kMsgKeyUp);
         EXPECT_EQ(k->record.vkCode, c.vk);
@@ -82,9 +71,9 @@ TEST(HookRecordsTest, KeyRecordsCarryVirtualKeyScanCodeAndExtendedFlag) {
         EXPECT_EQ(k->record.keyRow, c.row);
     }
     // No row: the power key, an unknown code, a button sent as a key.
-    EXPECT_FALSE(macros::MakeKeyboardHookEvent(Key(116, true)));
-    EXPECT_FALSE(macros::MakeKeyboardHookEvent(Key(0x2FF, true)));
-    EXPECT_FALSE(macros::MakeKeyboardHookEvent(Button(macros::kButtonLeft, true)));
+    EXPECT_FALSE(macros::MakeKeyboardHookEvent(KeyEvent(116, true)));
+    EXPECT_FALSE(macros::MakeKeyboardHookEvent(KeyEvent(0x2FF, true)));
+    EXPECT_FALSE(macros::MakeKeyboardHookEvent(ButtonEvent(macros::kButtonLeft, true)));
 }
 
 TEST(HookRecordsTest, ButtonRecordsCarryMessagePositionAndSideButton) {
@@ -106,7 +95,7 @@ TEST(HookRecordsTest, ButtonRecordsCarryMessagePositionAndSideButton) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);
-        InputEvent e = Button(c.code, c.down);
+        InputEvent e = ButtonEvent(c.code, c.down);
         e.hasPosition = true;
         e.x = -5;
         e.y = 700;
@@ -121,10 +110,10 @@ TEST(HookRecordsTest, ButtonRecordsCarryMessagePositionAndSideButton) {
         EXPECT_EQ(m->record.time, 99u);
         EXPECT_EQ(macros::FindMouseRow(m->message, m->record.mouseData), c.row);
     }
-    auto unknownPosition = macros::MakeMouseHookEvent(Button(macros::kButtonLeft, true));
+    auto unknownPosition = macros::MakeMouseHookEvent(ButtonEvent(macros::kButtonLeft, true));
     ASSERT_TRUE(unknownPosition);
     EXPECT_EQ(unknownPosition->record.positionKnown, 0);
-    EXPECT_FALSE(macros::MakeMouseHookEvent(Button(0x117, true)));  // BTN_TASK
+    EXPECT_FALSE(macros::MakeMouseHookEvent(ButtonEvent(0x117, true)));  // BTN_TASK
     EXPECT_EQ(macros::FindMouseRow(0x20B, 3 << 16), -1);
     EXPECT_EQ(macros::FindMouseRow(0x20A, 0), -1);  // the wheel is no step
 }
@@ -149,23 +138,25 @@ TEST(RecordingStepsTest, RepeatFilterEdgeCases) {
     };
     const Case kCases[] = {
         {"held key records one down and one up",
-         {Key(kA, true), Key(kA, true), Key(kA, true), Key(kA, false)},
+         {KeyEvent(kA, true), KeyEvent(kA, true), KeyEvent(kA, true), KeyEvent(kA, false)},
          {"down 4/10", "up 4/10"}},
         {"A, B, release A, then A again",
-         {Key(kA, true), Key(kB, true), Key(kA, false), Key(kA, true)},
+         {KeyEvent(kA, true), KeyEvent(kB, true), KeyEvent(kA, false), KeyEvent(kA, true)},
          {"down 4/10", "down 5/10", "up 4/10", "down 4/10"}},
         {"a modifier records its bit with type 9",
-         {Key(kLCtrl, true), Key(46, true), Key(46, false), Key(kLCtrl, false)},
+         {KeyEvent(kLCtrl, true), KeyEvent(46, true), KeyEvent(46, false), KeyEvent(kLCtrl, false)},
          {"down 1/9", "down 6/10", "up 6/10", "up 1/9"}},
         {"a lost release records the first press only",
-         {Button(macros::kButtonLeft, true), Button(macros::kButtonLeft, true)},
+         {ButtonEvent(macros::kButtonLeft, true), ButtonEvent(macros::kButtonLeft, true)},
          {"down 1/1"}},
         // Back and forward share their messages; the rows tell them apart.
         {"forward pressed while back is held",
-         {Button(macros::kButtonSide, true), Button(macros::kButtonExtra, true),
-          Button(macros::kButtonExtra, false), Button(macros::kButtonSide, false)},
+         {ButtonEvent(macros::kButtonSide, true), ButtonEvent(macros::kButtonExtra, true),
+          ButtonEvent(macros::kButtonExtra, false), ButtonEvent(macros::kButtonSide, false)},
          {"down 8/1", "down 16/1", "up 16/1", "up 8/1"}},
-        {"keys without a row are dropped", {Key(116, true), Key(kA, true)}, {"down 4/10"}},
+        {"keys without a row are dropped",
+         {KeyEvent(116, true), KeyEvent(kA, true)},
+         {"down 4/10"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -177,13 +168,15 @@ TEST(RecordingStepsTest, RepeatFilterEdgeCases) {
 TEST(RecordingStepsTest, ClearedMemoriesLetTheFirstPressOfTheNextRecordingThrough) {
     macros::RepeatMemories memories;
     // A recording ends with A and the left button held.
-    EXPECT_EQ(Record(memories.ForMode(4), {Key(kA, true), Button(macros::kButtonLeft, true)}),
-              (std::vector<std::string>{"down 4/10", "down 1/1"}));
+    EXPECT_EQ(
+        Record(memories.ForMode(4), {KeyEvent(kA, true), ButtonEvent(macros::kButtonLeft, true)}),
+        (std::vector<std::string>{"down 4/10", "down 1/1"}));
     // Other modes keep memories of their own.
-    EXPECT_EQ(Record(memories.ForMode(8), {Key(kA, true)}).size(), 1u);
+    EXPECT_EQ(Record(memories.ForMode(8), {KeyEvent(kA, true)}).size(), 1u);
     memories.ClearAll();
-    EXPECT_EQ(Record(memories.ForMode(4), {Key(kA, true), Button(macros::kButtonLeft, true)}),
-              (std::vector<std::string>{"down 4/10", "down 1/1"}));
+    EXPECT_EQ(
+        Record(memories.ForMode(4), {KeyEvent(kA, true), ButtonEvent(macros::kButtonLeft, true)}),
+        (std::vector<std::string>{"down 4/10", "down 1/1"}));
 }
 
 TEST(RecordingStepsTest, MouseStepsFollowTheirRowAndDelaysWrapAndCap) {

@@ -2,6 +2,7 @@
 // keys through XTEST by exact key code, keys and buttons through xdotool,
 // input during another client's grab, a refused key code set and a server
 // that dies mid-capture.
+#include "HookTestSupport.h"
 #include "TestSupport.h"
 #include "macros/X11InputHook.h"
 #include "profiles/KeyCodeTable.h"
@@ -97,27 +98,6 @@ public:
     QProcess process;
 };
 
-struct Sink {
-    std::mutex mutex;
-    std::vector<InputEvent> events;
-    macros::InputSink Callback() {
-        return [this](const InputEvent& e) {
-            std::lock_guard lock(mutex);
-            events.push_back(e);
-        };
-    }
-    std::size_t Size() {
-        std::lock_guard lock(mutex);
-        return events.size();
-    }
-    std::vector<InputEvent> Take() {
-        std::lock_guard lock(mutex);
-        std::vector<InputEvent> out;
-        out.swap(events);
-        return out;
-    }
-};
-
 std::string Describe(const std::vector<InputEvent>& events) {
     std::string s;
     for (const InputEvent& e : events) {
@@ -161,7 +141,7 @@ protected:
     bool Xdotool(const QStringList& args) { return server->Run("xdotool", args); }
 
     static XServer* server;
-    Sink sink;
+    hooktest::EventSink sink;
     std::unique_ptr<macros::X11InputHook> hook;
     Display* client = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "HookTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace {
+using hooktest::KernelEvent;
 
-input_event Ev(int type, int code, int value, long sec, long usec) {
-    input_event e{};
-    e.input_event_sec = sec;
-    e.input_event_usec = usec;
-    e.type = static_cast<std::uint16_t>(type);
-    e.code = static_cast<std::uint16_t>(code);
-    e.value = value;
-    return e;
-}
+namespace {
 
 QString Zr7ctl() {
     return QCoreApplication::applicationDirPath() + "/zr7ctl";
@@ -41,13 +34,20 @@ TEST(Zr7ctlRecordTest, PrintsTheBackendThenTheRecordedSteps) {
     const int fd = ::open(node.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     const input_event events[] = {
-        Ev(EV_KEY, KEY_LEFTCTRL, 1, 10, 0),      Ev(EV_SYN, SYN_REPORT, 0, 10, 0),
-        Ev(EV_KEY, KEY_C, 1, 10, 80000),         Ev(EV_SYN, SYN_REPORT, 0, 10, 80000),
-        Ev(EV_KEY, KEY_C, 2, 10, 300000),        Ev(EV_SYN, SYN_REPORT, 0, 10, 300000),
-        Ev(EV_KEY, KEY_C, 0, 10, 400000),        Ev(EV_SYN, SYN_REPORT, 0, 10, 400000),
-        Ev(EV_KEY, KEY_LEFTCTRL, 0, 10, 450000), Ev(EV_SYN, SYN_REPORT, 0, 10, 450000),
-        Ev(EV_KEY, BTN_RIGHT, 1, 80, 0),         Ev(EV_SYN, SYN_REPORT, 0, 80, 0),
-        Ev(EV_KEY, BTN_RIGHT, 0, 80, 30000),     Ev(EV_SYN, SYN_REPORT, 0, 80, 30000),
+        KernelEvent(EV_KEY, KEY_LEFTCTRL, 1, 10, 0),
+        KernelEvent(EV_SYN, SYN_REPORT, 0, 10, 0),
+        KernelEvent(EV_KEY, KEY_C, 1, 10, 80000),
+        KernelEvent(EV_SYN, SYN_REPORT, 0, 10, 80000),
+        KernelEvent(EV_KEY, KEY_C, 2, 10, 300000),
+        KernelEvent(EV_SYN, SYN_REPORT, 0, 10, 300000),
+        KernelEvent(EV_KEY, KEY_C, 0, 10, 400000),
+        KernelEvent(EV_SYN, SYN_REPORT, 0, 10, 400000),
+        KernelEvent(EV_KEY, KEY_LEFTCTRL, 0, 10, 450000),
+        KernelEvent(EV_SYN, SYN_REPORT, 0, 10, 450000),
+        KernelEvent(EV_KEY, BTN_RIGHT, 1, 80, 0),
+        KernelEvent(EV_SYN, SYN_REPORT, 0, 80, 0),
+        KernelEvent(EV_KEY, BTN_RIGHT, 0, 80, 30000),
+        KernelEvent(EV_SYN, SYN_REPORT, 0, 80, 30000),
     };
     ASSERT_EQ(::write(fd, events, sizeof events), static_cast<ssize_t>(sizeof events));
     ASSERT_TRUE(p.waitForFinished(10000));
