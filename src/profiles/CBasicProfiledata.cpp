@@ -228,7 +228,9 @@ const std::vector<LightListEntry>& CBasicProfiledata::GetLightList() {
 const std::vector<LedEffectStep>& CBasicProfiledata::GetLightEffect() {
     if (m_lightConfig.isNull())
         return m_lightEffect;
-    const Json::Value& effects = json::Element(Member(m_lightConfig, "LightInfo"), m_deviceIndex);
+    // The light config keeps one effect list per preset set (model).
+    const Json::Value& effects =
+        json::Element(Member(m_lightConfig, "LightInfo"), m_presetSetIndex);
     const Json::Value& entry =
         json::Element(effects, static_cast<int>(m_lightInfo.SelectItem) - m_lightEffectOffset);
     QString guid = json::ToText(Member(entry, "Guid"));

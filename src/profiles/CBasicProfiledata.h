@@ -73,6 +73,8 @@ public:
     void SetAudioLightInfo(const AudioLightInfo& info);
 
     const std::vector<LightListEntry>& GetLightList();
+    // The steps of the selected custom effect: "LightInfo"[preset-set
+    // index][SelectItem - offset] of the light config names the ".light" file.
     const std::vector<LedEffectStep>& GetLightEffect();
 
     std::vector<KeyAssignmentEntry> GetKeyAssignments();

@@ -98,7 +98,8 @@ void LightEngine::DoBreathing(const LightState& s) {
             colourIndex_ = 0;
     }
     const Rgb c = s.colourful ? SpectrumAt(colourIndex_) : FixedColour(s);
-    const uint8_t level = ScaleLevel(BreathingCurve()[position_ & 127], BrightnessLevel(s.brightness));
+    const uint8_t level =
+        ScaleLevel(BreathingCurve()[position_ & 127], BrightnessLevel(s.brightness));
     FillAll(MakeLight(c, level));
 }
 
@@ -108,7 +109,8 @@ void LightEngine::DoBreathingCycle(const LightState& s) {
         colourIndex_ = 0;  // left high by another effect
     if (position_ == 0 && ++colourIndex_ > 3)
         colourIndex_ = 0;
-    const uint8_t level = ScaleLevel(BreathingCurve()[position_ & 127], BrightnessLevel(s.brightness));
+    const uint8_t level =
+        ScaleLevel(BreathingCurve()[position_ & 127], BrightnessLevel(s.brightness));
     FillAll(MakeLight(FourColourCycle()[colourIndex_], level));
 }
 

@@ -1,0 +1,503 @@
+// The mouse's model: profile, connection read, settings block, key, macro
+// and shoot downloads, status and on-device changes.
+#include "devices/mouse/VelmoraMouseDevice.h"
+
+#include "devices/light/MouseLightEngine.h"
+#include "devices/mouse/EventImage.h"
+#include "platform/Debug.h"
+#include "profiles/JsonFile.h"
+#include "profiles/ProfileList.h"
+#include "profiles/ShootFile.h"
+
+#include <algorithm>
+
+namespace devices {
+
+using namespace devices::mouse;
+
+namespace {
+
+constexpr uint8_t kMacroActionA = 0x70;
+constexpr uint8_t kMacroActionB = 0x71;
+
+light::LightState FromLightInfo(const profiles::LightInfo& i) {
+    light::LightState s;
+    s.effect = i.SelectItem;
+    s.brightness = i.Light;
+    s.speed = i.Speed;
+    s.direction = i.Fx;
+    s.colourful = i.MultiColor;
+    s.red = i.Red;
+    s.green = i.Green;
+    s.blue = i.Blue;
+    s.zzccMode = i.ZZCCLedMode;
+    s.customGroup = i.CustomGroup;
+    s.oldLedMode = i.OldLedmode;
+    return s;
+}
+
+profiles::LightInfo ToLightInfo(const light::LightState& s) {
+    profiles::LightInfo i;
+    i.SelectItem = s.effect;
+    i.Light = s.brightness;
+    i.Speed = s.speed;
+    i.Fx = s.direction;
+    i.MultiColor = s.colourful ? 1 : 0;
+    i.Red = s.red;
+    i.Green = s.green;
+    i.Blue = s.blue;
+    i.ZZCCLedMode = s.zzccMode;
+    i.CustomGroup = s.customGroup;
+    i.OldLedmode = s.oldLedMode;
+    return i;
+}
+
+bool IsMacroAction(const profiles::KeyAction& a) {
+    return a.group == kMacroActionA || a.group == kMacroActionB;
+}
+
+uint8_t Clamp8(int v, int high) {
+    return uint8_t(std::clamp(v, 0, high));
+}
+
+// The events of one macro file ("Events"); none when the file or the
+// member is missing.
+EventList ReadEvents(const QString& path) {
+    EventList events;
+    const Json::Value doc = profiles::readjsonFile(path);
+    if (!doc.isObject() || !doc["Events"].isArray())
+        return events;
+    for (const Json::Value& e : doc["Events"])
+        events.push_back(profiles::ToMacroEventRecord(e));
+    return events;
+}
+
+}  // namespace
+
+CVelmoraMouseDevice::CVelmoraMouseDevice()
+    : CVelmoraUSBDevice(std::make_unique<light::MouseLightEngine>(),
+                        FamilyTraits{CVelmoraUSBDevice::kClassName, hid::kMouseWired}) {
+    SetLightThreadExitLine(QStringLiteral("MS灯光线程设定退出"));
+    SetInputThreadExitLine(QStringLiteral("MS 设备同步线程设定退出"));
+    profile_.SetDeviceIndex(0);
+    profile_.SetLightEffectOffset(kBuiltInEffects);
+}
+
+CVelmoraMouseDevice::~CVelmoraMouseDevice() {
+    StopThreads();
+}
+
+void* CVelmoraMouseDevice::GetInterface(const QString& name) {
+    if (name == QLatin1String(kInterfaceName))
+        return this;
+    return CVelmoraUSBDevice::GetInterface(name);
+}
+
+light::MouseLightEngine& CVelmoraMouseDevice::MouseEngine() {
+    return static_cast<light::MouseLightEngine&>(Engine());
+}
+
+int CVelmoraMouseDevice::RenderEffectA() {
+    return MouseEngine().RenderEffectA();
+}
+
+int CVelmoraMouseDevice::RenderEffectB() {
+    return MouseEngine().RenderEffectB();
+}
+
+int CVelmoraMouseDevice::RenderEffectC() {
+    return MouseEngine().RenderEffectC();
+}
+
+// --- Profile ------------------------------------------------------------------
+
+void CVelmoraMouseDevice::EnsureProfileFile() {
+    const QString user = GetUserFolder();
+    if (user.isEmpty())
+        return;
+    if (GetProfileName().isEmpty())
+        SetProfileName(SelectedProfileFromList());
+    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
+        return;
+    profile_.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
+    profile_.SetDefaultProfileFile(GetDefaultProfilePath());
+    if (!GetModelFileStem().isEmpty())
+        profile_.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
+}
+
+QString CVelmoraMouseDevice::GetProfilePath() const {
+    return profile_.GetProfileFile();
+}
+
+int CVelmoraMouseDevice::LoadProfile() {
+    EnsureProfileFile();
+    if (profile_.GetProfileFile().isEmpty())
+        return 0;
+    profile_.LoadProfileDocument(profile_.GetProfileFile());
+    if (!profile_.GetLightConfigFile().isEmpty())
+        profile_.LoadLightConfig(profile_.GetLightConfigFile());
+    assignments_ = profile_.GetKeyAssignments();
+    MarkKeys();
+    LoadLightState();
+    dpiStages_ = profile_.GetDpiStages();
+    if (dpiStages_.size() > std::size_t(kDpiStageCount))
+        dpiStages_.resize(std::size_t(kDpiStageCount));
+    systemWords_ = profile_.GetMouseSystemSettings();
+    return 1;
+}
+
+void CVelmoraMouseDevice::ReloadProfile() {
+    LoadProfile();
+    SaveProfile();
+    RefreshPage();
+}
+
+int CVelmoraMouseDevice::SaveProfile() {
+    return profile_.Save() ? 1 : 0;
+}
+
+void CVelmoraMouseDevice::SetPresetSetIndex(int index) {
+    CVelmoraUSBDevice::SetPresetSetIndex(index);
+    profile_.SetPresetSetIndex(index);
+    profile_.MarkClean();
+}
+
+std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightState() {
+    LightLoad load;
+    load.state = FromLightInfo(profile_.GetLightInfo());
+    load.colourTable = profile_.GetLightList();
+    load.steps = profile_.GetLightEffect();
+    return load;
+}
+
+void CVelmoraMouseDevice::SetLightParams(const LightWords& words) {
+    StoreLightWords(words);
+    profile_.SetLightInfo(ToLightInfo(lightState_));
+}
+
+void CVelmoraMouseDevice::SetSystemWords(const profiles::MouseSystemSettings& words) {
+    systemWords_ = words;
+    profile_.SetMouseSystemSettings(words);
+}
+
+void CVelmoraMouseDevice::SetDpiStages(std::vector<profiles::DpiStage> stages) {
+    if (stages.size() > std::size_t(kDpiStageCount))
+        stages.resize(std::size_t(kDpiStageCount));
+    dpiStages_ = std::move(stages);
+    profile_.SetDpiStages(dpiStages_);
+}
+
+// --- Connection and settings ---------------------------------------------------
+
+bool CVelmoraMouseDevice::IsKeyTableCurrent() const {
+    return !keyTable_.empty() && keyTableConnection_ == ConnectionNumber();
+}
+
+int CVelmoraMouseDevice::DoOnDeviceOpened() {
+    int result = kNothingDone;
+    if (CanExchange()) {
+        MouseInformation info;
+        std::vector<uint8_t> table;
+        result = ReadInformationAndKeys(Channel(), &info, &table);
+        if (result == kDone) {
+            info_ = info;
+            infoRead_ = true;
+            dpiScale_ = DpiScale::FromInfo(info.fields);
+            keyTable_ = std::move(table);
+            keyTableConnection_ = ConnectionNumber();
+            const QString user = GetUserFolder();
+            KeyMapSource source = KeyMapSource::Partial;
+            keyPositions_ = ResolveKeyMap(
+                keyTable_, info.fields.keyCount,
+                user.isEmpty() ? QString() : user + QString::fromLatin1(kKeyMapFileName), &source);
+            keyMapKnown_ = true;
+            if (source == KeyMapSource::Partial)
+                platform::DebugLine(
+                    QStringLiteral("mouse key map incomplete: keys not found are "
+                                   "not written"));
+            if (!user.isEmpty())
+                SaveInformationBytes(user + QString::fromLatin1(kInformationFileName), info.raw);
+            page_.SetDpiRange(dpiScale_.maxIndex, dpiScale_.MaximumDpi());
+            ShowKeyAvailability();
+        }
+    }
+    LoadProfile();
+    ReadDeviceSettings();
+    RefreshPage();
+    StartLightThread();
+    return result;
+}
+
+int CVelmoraMouseDevice::DoReadDeviceSettings() {
+    int profile = 0;
+    SettingsBytes bytes{};
+    const char* bad = nullptr;
+    const int r = ReadActiveSettings(Channel(), &profile, &bytes, &bad);
+    if (r == kBadDeviceValue)
+        platform::DebugLine(QStringLiteral("mouse settings: %1 out of range, nothing taken")
+                                .arg(QLatin1String(bad)));
+    if (r != kDone)
+        return r;
+    MouseSettingsBlock block = MouseSettingsBlock::Decode(bytes);
+    if (presets_.effectIds.empty())
+        LoadLightPresets();
+    int effect = lightState_.effect;
+    if (!presets_.effectIds.empty()) {
+        effect = presets_.IndexOfEffectId(block.effectId);
+        if (effect < 0) {
+            platform::DebugLine(
+                QStringLiteral("mouse settings: effect id %1 out of range, nothing taken")
+                    .arg(block.effectId));
+            return kBadDeviceValue;
+        }
+    }
+    previousSettings_ = settings_;
+    block.activeProfile = uint8_t(profile);
+    block.effectId = uint8_t(effect);
+    block.unused9 = 0;
+    settings_ = block.Encode();
+    SetActiveOnDeviceProfile(profile);
+
+    light::LightState state = lightState_;
+    state.effect = uint8_t(effect);
+    state.brightness = block.brightness;
+    state.speed = uint8_t(kSpeedCount - 1 - block.inverseSpeed);
+    state.colourful = block.colourful ? 1 : 0;
+    state.red = block.red;
+    state.green = block.green;
+    state.blue = block.blue;
+    // The profile file is written only when the mouse brought a change.
+    const profiles::LightInfo light = ToLightInfo(state);
+    if (!(profile_.GetLightInfo() == light) ||
+        profile_.GetActiveDpiStage() != block.currentDpiStage) {
+        profile_.SetActiveDpiStage(block.currentDpiStage);
+        profile_.SetLightInfo(light);
+        SaveProfile();
+    }
+    LoadLightState();
+    page_.SelectDpiCheck(GetCurrentDpiStage());
+    return kDone;
+}
+
+int CVelmoraMouseDevice::DoWriteDeviceSettings(int profile, int value, int flag, int screenWidth,
+                                               int screenHeight) {
+    if (value < 0 || value >= kOnDeviceProfileLimit)
+        return kNothingDone;
+    if (presets_.effectIds.empty())
+        LoadLightPresets();
+    if (presets_.effectIds.empty()) {
+        platform::DebugLine(
+            QStringLiteral("mouse settings: no supported effects, nothing written"));
+        return kNothingDone;
+    }
+    MouseSettingsBlock b;
+    b.activeProfile = uint8_t(value);
+    int effect = lightState_.effect;
+    if (effect >= kBuiltInEffects || effect >= int(presets_.effectIds.size()))
+        effect = 0;
+    b.effectId = Clamp8(presets_.effectIds[std::size_t(effect)], 255);
+    b.brightness = Clamp8(lightState_.brightness, kBrightnessCount - 1);
+    b.inverseSpeed = uint8_t(kSpeedCount - 1 - Clamp8(lightState_.speed, kSpeedCount - 1));
+    b.direction = lightState_.direction;
+    b.colourful = lightState_.colourful;
+    b.red = lightState_.red;
+    b.green = lightState_.green;
+    b.blue = lightState_.blue;
+    b.reportRate =
+        Clamp8(MousePointerSettings::FromWords(systemWords_).reportRate, kReportRateCount - 1);
+    b.currentDpiStage = uint8_t(GetCurrentDpiStage());
+    for (std::size_t i = 0; i < dpiStages_.size() && i < b.stages.size(); ++i) {
+        const profiles::DpiStage& s = dpiStages_[i];
+        b.stages[i] = {s.StageActive,
+                       s.StageXY,
+                       uint16_t(ClampDpiIndex(s.StageDPIX)),
+                       uint16_t(ClampDpiIndex(s.StageDPIY)),
+                       s.StageColorR,
+                       s.StageColorG,
+                       s.StageColorB};
+    }
+    b.screenFlag = Clamp8(flag, 255);
+    b.screenWidth = uint16_t(std::clamp(screenWidth, 0, 0xFFFF));
+    b.screenHeight = uint16_t(std::clamp(screenHeight, 0, 0xFFFF));
+    for (const profiles::CorrectEntry& c : profile_.GetCorrectEntries())
+        if (c.CorrectSelect) {
+            b.correctMinSq = c.CorrectMinSq;
+            b.correctPixThresh = c.CorrectPixThresh;
+            break;
+        }
+    return WriteSettingsBlock(Channel(), profile, b.Encode());
+}
+
+int CVelmoraMouseDevice::IsLinkAlive() {
+    return Channel().IsOpened() && IsMousePresent(Channel()) ? 1 : 0;
+}
+
+int CVelmoraMouseDevice::DoPollDeviceStatus() {
+    std::array<uint8_t, kStatusLength> status{};
+    const int r = ReadStatus(Channel(), &status);
+    if (r != kDone)
+        return r;
+    status[3] = Channel().IsWireless() ? 1 : 0;
+    if (IPowerPanel* panel = GetPowerPanel())
+        panel->SetPowerState(status.data(), status.size());
+    return kDone;
+}
+
+void CVelmoraMouseDevice::OnReactiveUsage(int kind) {
+    if (kind == hid::kMouseWired)
+        MouseEngine().TriggerReactive();
+}
+
+void CVelmoraMouseDevice::OnOnDeviceProfileChange(int profile, int stage) {
+    CVelmoraUSBDevice::OnOnDeviceProfileChange(profile, stage);
+    settings_[offset::kActiveProfile] = uint8_t(profile);
+    if (stage < 0)
+        return;
+    if (stage >= kDpiStageCount) {
+        platform::DebugLine(QStringLiteral("mouse DPI stage %1 out of range, ignored").arg(stage));
+        return;
+    }
+    profile_.SetActiveDpiStage(stage);
+    SaveProfile();
+}
+
+// --- Keys, macros, shoot ---------------------------------------------------------
+
+QString CVelmoraMouseDevice::MacroConfigPath() const {
+    const QString user = GetUserFolder();
+    return user.isEmpty() ? QString() : user + MacroConfigFileName();
+}
+
+bool CVelmoraMouseDevice::KeyOnDevice(int key) const {
+    if (key < 0 || key >= int(keyPositions_.size()))
+        return false;
+    const int position = keyPositions_[std::size_t(key)];
+    return position != kNoKeyPosition && position * 3 + 2 < int(keyTable_.size());
+}
+
+std::vector<int> CVelmoraMouseDevice::DistinctMacros(const KeyTable& keys, int macroCount) const {
+    std::vector<int> macros;
+    for (std::size_t k = 0; k < keys.size() && k < keyPositions_.size(); ++k) {
+        if (keyPositions_[k] == kNoKeyPosition)
+            continue;
+        const profiles::KeyAction& a = keys[k].current;
+        if (!IsMacroAction(a) || a.code1 >= macroCount)
+            continue;
+        if (std::find(macros.begin(), macros.end(), int(a.code1)) == macros.end())
+            macros.push_back(a.code1);
+    }
+    return macros;
+}
+
+std::vector<int> CVelmoraMouseDevice::CollectMacros() {
+    return DistinctMacros(assignments_, int(ReadMacroGuids(MacroConfigPath()).size()));
+}
+
+void CVelmoraMouseDevice::CheckMacroAssignments() {
+    LoadLightPresets();  // the macro names
+    if (keyPanel_)
+        keyPanel_->SetMacroNames(presets_.macroNames);
+    const int macroCount = int(presets_.macroNames.size());
+    bool reset = false;
+    for (profiles::KeyAssignmentEntry& e : assignments_)
+        if (IsMacroAction(e.current) && e.current.code1 >= macroCount) {
+            e.current = e.defaultAction;
+            reset = true;
+        }
+    if (!reset)
+        return;
+    profile_.SetKeyAssignments(assignments_);
+    SaveProfile();
+    MarkKeys();
+    RebuildKeyInfoList();
+}
+
+int CVelmoraMouseDevice::DoDownloadKeyAssignments(int profile, const KeyTable& keys) {
+    if (!IsKeyTableCurrent()) {
+        platform::DebugLine(QStringLiteral("mouse keys: key table not read on this connection"));
+        return kNothingDone;
+    }
+    MouseInformation info;
+    int r = ReadInformation(Channel(), &info);
+    if (r != kDone)
+        return r;
+    if (std::size_t(info.fields.keyCount) * 3 != keyTable_.size()) {
+        platform::DebugLine(QStringLiteral("mouse keys: key count changed"));
+        return kBadDeviceValue;
+    }
+    const int macroCount = int(ReadMacroGuids(MacroConfigPath()).size());
+    const std::vector<int> macros = DistinctMacros(keys, macroCount);
+    std::vector<uint8_t> image = keyTable_;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (!KeyOnDevice(int(k)))
+            continue;
+        profiles::KeyAction a = keys[k].current;
+        if (IsMacroAction(a)) {
+            if (a.code1 < macroCount)
+                a.code1 =
+                    uint8_t(std::find(macros.begin(), macros.end(), int(a.code1)) - macros.begin());
+            else
+                a = keys[k].defaultAction;
+        }
+        const std::size_t at = std::size_t(keyPositions_[k]) * 3;
+        image[at] = a.group;
+        image[at + 1] = a.code1;
+        image[at + 2] = a.code2;
+    }
+    r = WriteKeyTable(Channel(), profile, image);
+    if (r == kDone)
+        keyTable_ = std::move(image);
+    return r;
+}
+
+int CVelmoraMouseDevice::DownloadCurrentKeys(int profile) {
+    return DownloadKeyAssignments(profile, assignments_);
+}
+
+int CVelmoraMouseDevice::DoDownloadMacros(const std::vector<int>& macroIndexes) {
+    MouseInformation info;
+    if (ReadInformation(Channel(), &info) != kDone)
+        return kTransferFailed;
+    const std::vector<QString> guids = ReadMacroGuids(MacroConfigPath());
+    const QString user = GetUserFolder();
+    std::vector<EventList> records;
+    for (int index : macroIndexes) {
+        EventList events;
+        if (index >= 0 && index < int(guids.size()) &&
+            profiles::ProfileList::IsSafeUuid(guids[std::size_t(index)]) && !user.isEmpty())
+            events = ReadEvents(user + guids[std::size_t(index)] + QStringLiteral(".mac"));
+        records.push_back(std::move(events));
+    }
+    const std::size_t size = EventImageSize(records);
+    const std::size_t memory = info.MacroMemoryBytes();
+    if (size > memory)
+        return int((size - memory) / 4 + 1);
+    const auto image = BuildEventImage(records);
+    if (!image)
+        return kTransferFailed;
+    return WriteMacroImage(Channel(), *image) == kDone ? 0 : kTransferFailed;
+}
+
+int CVelmoraMouseDevice::DownloadShootData() {
+    if (!CanExchange())
+        return kNothingDone;
+    const QString user = GetUserFolder();
+    if (user.isEmpty())
+        return kNothingDone;
+    profiles::ShootFiles files;
+    files.SetShootFolder(user);
+    files.SetShootDefaultFolder(GetDefaultDataFolder());
+    files.InitShootFiles();  // a missing gun starts as its template
+    std::vector<EventList> guns;
+    for (int gun = 0; gun < profiles::ShootFiles::kGunCount; ++gun)
+        guns.push_back(files.GunEvents(gun));
+    const auto image = BuildEventImage(guns);
+    if (!image)
+        return kNothingDone;
+    const int r = WriteShootImage(Channel(), *image);
+    if (r != kDone)
+        platform::DebugLine(QStringLiteral("mouse shoot data not written (%1)").arg(r));
+    return r;
+}
+
+}  // namespace devices
