@@ -103,6 +103,8 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
         if (m_msg)
             m_msg->BeginClose();
         workers_.StopAll(std::chrono::milliseconds(1000));
+        // The devices' own threads and timers stop with them.
+        devices_->StopDevices();
         if (options_.bus) {
             options_.bus->SetTarget({});
             options_.bus->SetCopyDataHandler({});
@@ -162,14 +164,12 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
                         w->PostMessage(WM_LANGUAGE_CHANGED, wParam, lParam);
             }
             return 0;
-        case WM_DEVICE_ARRIVED: {
-            const hid::DeviceIdentity row = identities_.Row(int(wParam));
-            platform::DebugLine(
-                QStringLiteral("device arrived: row %1 %2").arg(wParam).arg(row.DevicePath));
+        case WM_DEVICE_ARRIVED:
+            devices_->OnDeviceArrived(int(wParam));
+            BringForward();
             return 0;
-        }
         case WM_DEVICE_REMOVED:
-            platform::DebugLineF("device removed: row %u", unsigned(wParam));
+            devices_->OnDeviceRemoved(int(wParam));
             return 0;
         case WM_OPEN_SETTINGS:
             ShowSettingsWindow(true);
@@ -181,7 +181,7 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
         case WM_IGNORED_3330:
             return 0;
         case WM_ENTRY_STATE:
-            platform::DebugLineF("entry %u state %d", unsigned(wParam), int(lParam));
+            devices_->OnEntryState(int(wParam), int(lParam));
             return 0;
         case WM_FIRMWARE_OUTDATED:
             OnFirmwareOutdated(wParam, lParam);

@@ -254,8 +254,10 @@ bool CVelmoraUSBDevice::StartLightThread() {
         [channel] {
             if (!channel->IsOpened())
                 return light::LightThread::Gate::Closed;
-            return channel->IsBusy() ? light::LightThread::Gate::Busy
-                                     : light::LightThread::Gate::Open;
+            // While the device takes part in synchronised lighting the
+            // main window's thread draws its frame.
+            return channel->IsBusy() || channel->SyncLighting() ? light::LightThread::Gate::Busy
+                                                                : light::LightThread::Gate::Open;
         },
         lightExitLine_);
 }
