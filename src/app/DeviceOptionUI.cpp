@@ -220,7 +220,10 @@ void CDeviceOptionUI::RequestTimer(unsigned timerId, unsigned ms) {
     if (!timer) {
         timer = new QTimer(this);
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, this, [this, timerId] { OnEntryTimer(timerId); });
+        QObject::connect(timer, &QTimer::timeout, this, [this, timerId] {
+            ++runs_[timerId];
+            OnEntryTimer(timerId);
+        });
     }
     // One pending run per timer: a new request replaces the old one.
     timer->start(int(ms));
@@ -229,6 +232,11 @@ void CDeviceOptionUI::RequestTimer(unsigned timerId, unsigned ms) {
 bool CDeviceOptionUI::HasTimer(unsigned timerId) const {
     const auto it = timers_.find(timerId);
     return it != timers_.end() && it->second->isActive();
+}
+
+int CDeviceOptionUI::TimerRuns(unsigned timerId) const {
+    const auto it = runs_.find(timerId);
+    return it == runs_.end() ? 0 : it->second;
 }
 
 void CDeviceOptionUI::StopTimers() {

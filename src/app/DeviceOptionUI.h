@@ -97,6 +97,8 @@ public:
     // Stops every timer (the device is gone).
     void StopTimers();
     int GetRetryCount() const { return retry_; }
+    // How often a timer has fired so far (diagnostics).
+    int TimerRuns(unsigned timerId) const;
     // Runs a timer's action now (the timers call this).
     void OnEntryTimer(unsigned timerId);
 
@@ -121,6 +123,7 @@ private:
     bool connected_ = true;
     int retry_ = 0;
     std::map<unsigned, QTimer*> timers_;
+    std::map<unsigned, int> runs_;
 };
 
 }  // namespace app

@@ -102,7 +102,7 @@ void MainRouteActions::OpenDesktopSettings(int which) {
     if (tool.program.isEmpty() || !window_.StartProgram(tool.program, tool.arguments)) {
         platform::DebugLine(QStringLiteral("no desktop settings program for %1")
                                 .arg(which ? QStringLiteral("mouse") : QStringLiteral("keyboard")));
-        window_.ShowMessage(QStringLiteral("message_title_tip"),
+        window_.ShowMessage(QStringLiteral("msg_title"),
                             which ? QStringLiteral("message_no_mouse_settings")
                                   : QStringLiteral("message_no_keyboard_settings"),
                             0);

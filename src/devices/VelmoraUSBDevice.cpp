@@ -413,7 +413,12 @@ MusicWords CVelmoraUSBDevice::GetMusicColor() {
 
 int CVelmoraUSBDevice::OnDeviceOpened() {
     platform::DebugLine(QStringLiteral("%1: device opened").arg(GetClass()));
-    return DoOnDeviceOpened();
+    const int result = DoOnDeviceOpened();
+    // Every family animates its lights from its first contact on (the
+    // thread is started once and kept).
+    if (channel_.IsOpened())
+        StartLightThread();
+    return result;
 }
 
 int CVelmoraUSBDevice::ReadDeviceSettings() {
