@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hid/DeviceIdentity.h"
+#include "hid/DeviceIds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,10 +33,30 @@ struct ModelRow {
 };
 
 inline constexpr std::array<ModelRow, 4> kModelTable{{
-    {"mouse", 0x320F, 0x50EF, hid::kMouseWired, 0, 1},
-    {"keyboard", 0x320F, 0x50C2, hid::kKeyboardWired, 0, 0},
-    {"MousePad", 0x320F, 0x1004, hid::kMousepad, 0, 2},
-    {"HD", 0x0C76, 0x1630, hid::kHeadset, 0, 3},
+    {.folderName = "mouse",
+     .vendorId = hid::kVendorPeripherals,
+     .productId = hid::kProductMouse,
+     .deviceType = hid::kMouseWired,
+     .variant = 0,
+     .presetSetIndex = 1},
+    {.folderName = "keyboard",
+     .vendorId = hid::kVendorPeripherals,
+     .productId = hid::kProductKeyboard,
+     .deviceType = hid::kKeyboardWired,
+     .variant = 0,
+     .presetSetIndex = 0},
+    {.folderName = "MousePad",
+     .vendorId = hid::kVendorPeripherals,
+     .productId = hid::kProductMousepad,
+     .deviceType = hid::kMousepad,
+     .variant = 0,
+     .presetSetIndex = 2},
+    {.folderName = "HD",
+     .vendorId = hid::kVendorHeadset,
+     .productId = hid::kProductHeadset,
+     .deviceType = hid::kHeadset,
+     .variant = 0,
+     .presetSetIndex = 3},
 }};
 
 // Parallel to the model table.
