@@ -517,6 +517,14 @@ void DeviceList::SelectAdjacentEntry(int direction) {
         }
 }
 
+bool DeviceList::FirstContactsDone() const {
+    for (const CDeviceOptionUI* entry : entries_)
+        if (entry->IsConnected() && entry->GetDevice() &&
+            !entry->GetDevice()->IsLightThreadRunning())
+            return false;
+    return true;
+}
+
 devices::CVelmoraUSBDevice* DeviceList::FindActiveDevice() const {
     for (const CDeviceOptionUI* entry : entries_)
         if (entry->IsConnected() && entry->IsSelected())

@@ -95,6 +95,9 @@ public:
     // The number of connected entries; the first one's index in `first`
     // (-1 when none).
     int CountConnectedEntries(int* first = nullptr) const;
+    // Every connected entry's device has had its first contact (its light
+    // thread runs).
+    bool FirstContactsDone() const;
 
     // --- Synchronised lighting ---------------------------------------------------
     void UpdateSynchroAvailability(bool available);

@@ -287,3 +287,15 @@ TEST_F(Lifecycle, LosingTheDeviceOfARecordingEndsTheRecording) {
     EXPECT_TRUE(Find("device_select_layout")->IsEnabled());
     EXPECT_TRUE(lines.contains(QStringLiteral("device lost while editing: recording stopped")));
 }
+
+TEST_F(Lifecycle, TheCloseButtonHidesTheWindowAndTellsTheDevices) {
+    Plug({sim::Model::Mouse});
+    Open();
+    ASSERT_TRUE(WaitMouseReady());
+    EXPECT_EQ(MousePage()->GetWindowHiddenFlag(), 0);
+    Click("closebtn");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(MousePage()->GetWindowHiddenFlag(), 1);
+    EXPECT_EQ(Page(hid::kKeyboardWired)->GetWindowHiddenFlag(), 1);
+    EXPECT_FALSE(window->Destroyed());
+}
