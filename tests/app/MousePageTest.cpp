@@ -4,7 +4,11 @@
 // again.
 #include "DeviceWindowFixture.h"
 
+#include "app/Application.h"
 #include "devices/mouse/DpiScale.h"
+
+#include <QProcess>
+#include <QStandardPaths>
 
 using namespace devwin;
 
@@ -240,4 +244,68 @@ TEST_F(MouseEndToEnd, DesktopMouseSettingsOpenOrSayWhyNot) {
     if (!messages.isEmpty()) {
         EXPECT_EQ(messages.front(), QStringLiteral("message_no_mouse_settings"));
     }
+}
+
+// The program as ./scripts/run starts it on a machine with no device: the
+// virtual devices stand in, the mouse page shows, and a DPI change there is
+// in the virtual mouse's memory as zr7ctl sees it.
+TEST(ProgramWithVirtualDevices, ADpiChangeShowsInTheSimulationDump) {
+    app::Application::Config config;
+    config.options.simulate = true;
+    config.options.simulateModels = QStringLiteral("auto");
+    config.instanceKey = QStringLiteral("nuvaro-zr7-device-test");
+    config.serviceName = QStringLiteral("org.nuvaro.Zr7.DeviceTest");
+    config.watchPower = false;
+    QDir(platform::GetUserDataRoot()).removeRecursively();
+    app::Application application(config);
+    ASSERT_EQ(application.Start(), app::Application::StartResult::Running);
+    app::CMainWnd* window = application.MainWindow();
+    app::DeviceList& list = window->Devices();
+    devices::CVelmoraUSBDevice* mouse = nullptr;
+    ASSERT_TRUE(testsupport::SpinUntil(
+        [&] {
+            mouse = list.FindActiveDevice();
+            return window->isVisible() && mouse && mouse->GetFamilyType() == hid::kMouseWired &&
+                   mouse->IsLightThreadRunning();
+        },
+        8000ms));
+    window->GetPaintManager().UpdateLayout();
+    auto* tab = window->FindControl(QStringLiteral("system_Op_tab"));
+    QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, tab->rect().center());
+    auto* slider =
+        dynamic_cast<ui::CSliderUI*>(window->FindControl(QStringLiteral("DPI_slider_0")));
+    ASSERT_TRUE(slider && slider->isVisible());
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(slider->width() * 3 / 4, slider->height() / 2));
+    const int index = slider->GetValue();
+    ASSERT_GT(index, 2);
+
+    // Stage 0's X index is bytes 16-17 of block 0: "0010: 02 00 ..." becomes
+    // the new index.
+    const QString expected = QStringLiteral("0010: %1 %2")
+                                 .arg(index & 0xFF, 2, 16, QLatin1Char('0'))
+                                 .arg(index >> 8, 2, 16, QLatin1Char('0'));
+    QString dump;
+    EXPECT_TRUE(testsupport::SpinUntil(
+        [&] {
+            QProcess zr7ctl;
+            // This test program keeps its data where QStandardPaths' test mode
+            // puts it; zr7ctl is shown the same folder.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_DATA_HOME"),
+                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+            zr7ctl.setProcessEnvironment(env);
+            zr7ctl.start(
+                QCoreApplication::applicationDirPath() + QStringLiteral("/zr7ctl"),
+                {QStringLiteral("--simulate"), QStringLiteral("dump"), QStringLiteral("mouse")});
+            zr7ctl.waitForFinished(5000);
+            dump = QString::fromUtf8(zr7ctl.readAllStandardOutput());
+            const qsizetype settings = dump.indexOf(QStringLiteral("[settings]"));
+            return settings >= 0 && dump.indexOf(expected, settings) > settings;
+        },
+        5000ms))
+        << dump.toStdString();
+    application.Shutdown();
+    // The next tests of this program find the skin loaded again.
+    ui::CResourceManager::GetInstance()->LoadResource(QStringLiteral("res.xml"));
 }
