@@ -145,16 +145,15 @@ void MainRouteActions::SaveAndWrite(devices::CVelmoraUSBDevice* device) {
     device->WriteDeviceSettings(0, 0, 1, screen.width(), screen.height());
 }
 
-bool MainRouteActions::LightEdit(const std::function<void(devices::ILightPanel&)>& showOnPanel,
-                                 const std::function<void(devices::LightWords&)>& edit) {
+bool MainRouteActions::LightEdit(const std::function<void(devices::LightWords&)>& edit) {
     devices::CVelmoraUSBDevice* device = devices_.FindActiveDevice();
     if (!device)
         return false;
     device->Channel().SetSyncLighting(false);
-    if (devices::ILightPanel* panel = device->GetLightPanel(); panel && showOnPanel)
-        showOnPanel(*panel);
     devices::LightWords words = device->GetLightParams();
     edit(words);
+    if (devices::ILightPanel* panel = device->GetLightPanel())
+        panel->ShowLightParams(words);
     device->SetLightParams(words);
     device->SaveProfile();
     device->LoadLightState();

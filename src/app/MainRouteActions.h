@@ -64,11 +64,10 @@ public:
     void ApplyDpiEdit(int stage) override;
 
     // --- The common patterns ------------------------------------------------------
-    // Light edit: the active device leaves synchronised lighting, the light
-    // panel shows the new value, the light words take the edit and are
-    // stored, saved, reloaded and written. False without an active device.
-    bool LightEdit(const std::function<void(devices::ILightPanel&)>& showOnPanel,
-                   const std::function<void(devices::LightWords&)>& edit);
+    // Light edit: the active device leaves synchronised lighting, its light
+    // words take the edit, the light panel shows them, and they are stored,
+    // saved, reloaded and written. False without an active device.
+    bool LightEdit(const std::function<void(devices::LightWords&)>& edit);
     // System word edit of the active mouse: the edit reaches the system
     // words, which are stored and saved; `writeDevice` also writes the
     // settings block. False when the active device is not a mouse.

@@ -519,8 +519,7 @@ void CMainWnd::OnTimer(unsigned id) {
         case kTimerItemSelect:
             break;
         case kTimerGameRestore:
-            // The active device's saved effect comes back here once device
-            // pages exist; with no active device there is nothing to restore.
+            RestoreGameLighting();
             break;
         default:
             break;

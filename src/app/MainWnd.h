@@ -193,6 +193,8 @@ private:
     void OpenTrayMenu();
     void OnMenuCommand(const QString& name);
     void OnGameEvent(ui::WPARAM wParam, ui::LPARAM lParam);
+    // Timer 1066: the effect saved by the game event comes back.
+    void RestoreGameLighting();
     void OnLightControl(ui::WPARAM wParam, ui::LPARAM lParam);
     void OnModelQuery();
     bool OnCopyData(const CopyDataRecord* record);

@@ -1,6 +1,7 @@
 // The message catalogue of the main window.
 #include "app/MainWnd.h"
 
+#include "app/MainRouteActions.h"
 #include "app/ModelTable.h"
 #include "app/TrayMenu.h"
 #include "appearance/MsgWnd.h"
@@ -286,10 +287,29 @@ void CMainWnd::OnMenuCommand(const QString& name) {
 }
 
 void CMainWnd::OnGameEvent(ui::WPARAM wParam, ui::LPARAM lParam) {
-    // The active device's effect switch happens here once device pages
-    // exist; the restore timer runs in every case.
     platform::DebugLineF("game event %u effect %d", unsigned(wParam), int(lParam & 0xFF));
+    // The person's own effect is kept while a game effect shows: it is
+    // saved only when no game effect is showing already, so a second event
+    // within the five seconds never takes the game effect for the person's.
+    const bool gameEffectShowing = HasTimer(kTimerGameRestore);
+    if (wParam <= 2) {
+        routeActions_->LightEdit([&](devices::LightWords& words) {
+            if (!gameEffectShowing) {
+                uint32_t effect = words[0] & 0xFF;
+                if (effect == 0 || effect > 20)
+                    effect = 1;
+                words[3] = (words[3] & ~0xFF00u) | effect << 8;
+            }
+            words[0] = (words[0] & ~0xFFu) | uint32_t(lParam & 0xFF);
+        });
+    }
     StartTimer(kTimerGameRestore, kTimerGameRestoreMs);
+}
+
+void CMainWnd::RestoreGameLighting() {
+    routeActions_->LightEdit([](devices::LightWords& words) {
+        words[0] = (words[0] & ~0xFFu) | ((words[3] >> 8) & 0xFF);
+    });
 }
 
 void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {

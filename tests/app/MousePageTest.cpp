@@ -5,9 +5,12 @@
 #include "DeviceWindowFixture.h"
 
 #include "app/Application.h"
+#include "app/MainMessages.h"
 #include "devices/mouse/DpiScale.h"
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 
 using namespace devwin;
@@ -308,4 +311,47 @@ TEST(ProgramWithVirtualDevices, ADpiChangeShowsInTheSimulationDump) {
     application.Shutdown();
     // The next tests of this program find the skin loaded again.
     ui::CResourceManager::GetInstance()->LoadResource(QStringLiteral("res.xml"));
+}
+
+TEST_F(MouseEndToEnd, AGameEventShowsItsEffectAndThePersonsOwnComesBack) {
+    const uint32_t own = mouse->GetLightParams()[0] & 0xFF;
+    ASSERT_NE(own, 4u);
+    const auto event = [&](int kind, int wParam, int effect) {
+        platform::Send(window->GetHWND(), app::Registered().game[std::size_t(kind)],
+                       platform::WParam(wParam), effect);
+    };
+    event(0, 0, 4);  // Game_Start: flash
+    EXPECT_EQ(mouse->GetLightParams()[0] & 0xFF, 4u);
+    EXPECT_TRUE(window->HasTimer(app::kTimerGameRestore));
+    // The block carries the flash effect's id; the profile the effect index.
+    const int flashId = mouse->GetPresetLists().effectIds.at(4);
+    EXPECT_TRUE(WaitBlock([&](const std::vector<uint8_t>& b) { return b[1] == flashId; }));
+    EXPECT_EQ(MouseProfile()["LightInfo"]["SelectItem"].asInt(), 4);
+    // A second event within the five seconds: its effect shows, the
+    // person's own stays the one to come back.
+    event(2, 0, 3);  // Game_Kill: steady
+    EXPECT_EQ(mouse->GetLightParams()[0] & 0xFF, 3u);
+    event(1, 7, 2);  // an unknown wParam changes nothing
+    EXPECT_EQ(mouse->GetLightParams()[0] & 0xFF, 3u);
+    window->HandleMessage(app::WM_TIMER, app::kTimerGameRestore, 0);
+    EXPECT_EQ(mouse->GetLightParams()[0] & 0xFF, own == 0 ? 1u : own);
+    EXPECT_FALSE(window->HasTimer(app::kTimerGameRestore));
+    EXPECT_EQ(MouseProfile()["LightInfo"]["SelectItem"].asUInt(), own == 0 ? 1u : own);
+}
+
+TEST_F(MouseEndToEnd, TheScreenSizeIsWrittenInDevicePixels) {
+    // Run once more with QT_SCALE_FACTOR=2 (ctest "app_device_tests_scaled").
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
+        EXPECT_EQ(screen->devicePixelRatio(), 2.0);
+    }
+    const QSize device = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    EXPECT_EQ(window->ScreenSizeInDevicePixels(), device);
+    ShowPerformance();
+    Click("polling_rate_option_0");
+    EXPECT_TRUE(WaitBlock([&](const std::vector<uint8_t>& b) {
+        return b[11] == 0 && (b[60] | b[61] << 8) == device.width() &&
+               (b[62] | b[63] << 8) == device.height();
+    }));
 }
