@@ -5,6 +5,7 @@
 #include "app/ModelTable.h"
 #include "devices/DeviceContract.h"
 #include "devices/VelmoraUSBDevice.h"
+#include "devices/light/LightState.h"
 #include "hid/Commands.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/Debug.h"
@@ -568,15 +569,16 @@ int DeviceList::StartSynchronisedLighting() {
             QStringLiteral("effect %1 has no synchronised form").arg(words[0] & 0xFF));
         return 0;
     }
+    const light::LightState state = light::LightState::FromWords(words);
     SyncLightState shared;
     shared.effect = *effect;
-    shared.brightness = uint8_t(words[0] >> 8);
-    shared.speed = uint8_t(words[0] >> 16);
-    shared.direction = uint8_t(words[0] >> 24);
-    shared.colourful = uint8_t(words[1]);
-    shared.red = uint8_t(words[1] >> 8);
-    shared.green = uint8_t(words[1] >> 16);
-    shared.blue = uint8_t(words[1] >> 24);
+    shared.brightness = state.brightness;
+    shared.speed = state.speed;
+    shared.direction = state.direction;
+    shared.colourful = state.colourful;
+    shared.red = state.red;
+    shared.green = state.green;
+    shared.blue = state.blue;
     syncState_.Set(shared);
     for (devices::CVelmoraUSBDevice* d : AllDevices()) {
         if (!d->Channel().IsOpened())
