@@ -162,10 +162,13 @@ int DeviceList::CreateModelPage(int identityIndex, int variant) {
         return 0;
     }
 
-    // The power panel into the strip's power tabs.
+    // The power panel into the strip's power tabs, which show only while a
+    // device is connected.
     powerSwitch->Add(power);
     power->SetDeviceType(family, model.variant);
     powerPanels_.push_back(power);
+    if (CountConnectedEntries() == 0)
+        powerSwitch->SetVisible(false);
 
     // The device joins its tab first: its page binding looks its controls
     // up through the window.

@@ -5,6 +5,7 @@
 #include "app/ModelTable.h"
 #include "app/TrayMenu.h"
 #include "appearance/MsgWnd.h"
+#include "devices/VelmoraUSBDevice.h"
 #include "platform/Bus.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
@@ -163,6 +164,10 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
                 for (auto& w : secondary_)
                     if (w)
                         w->PostMessage(WM_LANGUAGE_CHANGED, wParam, lParam);
+                // Texts the pages compose (the logo's tool tip) follow.
+                for (int family : {hid::kMouseWired, hid::kKeyboardWired})
+                    for (devices::CVelmoraUSBDevice* d : devices_->Devices(family))
+                        d->RefreshPage();
             }
             return 0;
         case WM_DEVICE_ARRIVED:
