@@ -133,8 +133,9 @@ void MainRouteActions::ShowFunctionTab(int tab) {
     if (!device)
         return;
     device->ShowFunctionTab(tab);
-    if (devices::IProfilePanel* panel = device->GetProfilePanel())
-        panel->SelectFunctionTab(tab);
+    PanelForward<devices::IProfilePanel>(
+        "DeviceProfileItem", devices::kProfilePanelInterface,
+        [tab](devices::IProfilePanel& p) { p.SelectFunctionTab(tab); });
 }
 
 // --- Patterns --------------------------------------------------------------------------

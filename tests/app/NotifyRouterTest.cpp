@@ -1,5 +1,6 @@
 // The routing tables without a window: which operation each notification
 // reaches, by type, name, prefix and index.
+#include "app/MainRouteActions.h"
 #include "app/MainRoutes.h"
 #include "devices/IndexedName.h"
 #include "ui/UIWindow.h"
@@ -169,4 +170,30 @@ TEST(NotifyRouter, CaseSensitiveRowsAndTheIndexOfAPrefix) {
     EXPECT_TRUE(router.Route("click", nullptr, "key_x"));
     EXPECT_EQ(seen, QStringList({"spread", "key 12", "key 0", "key 0"}));
     EXPECT_FALSE(router.Route("selectchanged", nullptr, "key_1"));
+}
+
+TEST(DesktopSettings, TheDesktopsOwnProgramFirstThenAnyKnownOne) {
+    struct Case {
+        int which;
+        const char* desktop;
+        QStringList installed;
+        const char* expected;  // program and arguments, "" for none
+    } cases[] = {
+        {1, "GNOME", {"gnome-control-center", "systemsettings"}, "gnome-control-center mouse"},
+        {0, "ubuntu:GNOME", {"gnome-control-center"}, "gnome-control-center keyboard"},
+        {1, "KDE", {"gnome-control-center", "systemsettings"}, "systemsettings kcm_mouse"},
+        {0, "XFCE", {"xfce4-keyboard-settings", "xfce4-mouse-settings"}, "xfce4-keyboard-settings"},
+        {1, "XFCE", {"xfce4-keyboard-settings", "xfce4-mouse-settings"}, "xfce4-mouse-settings"},
+        // The desktop's own program missing: another known one.
+        {1, "KDE", {"cinnamon-settings"}, "cinnamon-settings mouse"},
+        {1, "", {"lxqt-config-input"}, "lxqt-config-input"},
+        {1, "GNOME", {}, ""},
+    };
+    for (const Case& c : cases) {
+        const DesktopSettingsTool tool = FindDesktopSettingsTool(
+            c.which, QString::fromLatin1(c.desktop),
+            [&](const QString& program) { return c.installed.contains(program); });
+        const QString got = (QStringList{tool.program} + tool.arguments).join(' ').trimmed();
+        EXPECT_EQ(got, QString::fromLatin1(c.expected)) << c.desktop << " " << c.which;
+    }
 }
