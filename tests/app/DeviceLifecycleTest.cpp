@@ -299,3 +299,53 @@ TEST_F(Lifecycle, TheCloseButtonHidesTheWindowAndTellsTheDevices) {
     EXPECT_EQ(Page(hid::kKeyboardWired)->GetWindowHiddenFlag(), 1);
     EXPECT_FALSE(window->Destroyed());
 }
+
+namespace {
+
+// Claims identity row `row` for `path` as discovery does, and reports it.
+void Arrive(app::CMainWnd& window, int row, const QString& path) {
+    hid::DeviceIdentity candidate = hid::SupportedDeviceTable()[std::size_t(row)];
+    candidate.DevicePath = path;
+    int index = -1;
+    ASSERT_TRUE(window.Identities().ClaimRow(candidate, &index));
+    ASSERT_EQ(index, row);
+    platform::Send(window.GetHWND(), app::WM_DEVICE_ARRIVED, platform::WParam(row), 0);
+}
+
+const QString kCable = QStringLiteral("sim:mouse/cable?vid_320f&pid_50ef&mi_01&col04");
+const QString kMissingReceiver = QStringLiteral("sim:mouse/receiver?vid_320f&pid_221d&mi_01&col04");
+
+}  // namespace
+
+TEST_F(Lifecycle, AnInterfaceThatDoesNotOpenLeavesNoEntry) {
+    Plug({});
+    app::CMainWnd::Options o;
+    o.startDiscovery = false;
+    Open(o);
+    Arrive(*window, 4, kCable);  // the cable is not there after all
+    devices::CVelmoraMouseDevice* mouse = MousePage();
+    EXPECT_FALSE(mouse->Channel().IsOpened());
+    EXPECT_FALSE(EntryOf(mouse)->IsConnected());
+    EXPECT_FALSE(EntryOf(mouse)->HasTimer(devices::kTimerOpen));
+    EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+}
+
+TEST_F(Lifecycle, ASwitchThatFailsLeavesNoEntryOnAClosedChannel) {
+    Plug({sim::Model::Mouse});
+    app::CMainWnd::Options o;
+    o.startDiscovery = false;
+    Open(o);
+    Arrive(*window, 4, kCable);
+    devices::CVelmoraMouseDevice* mouse = MousePage();
+    ASSERT_TRUE(mouse->Channel().IsOpened());
+    ASSERT_TRUE(EntryOf(mouse)->IsConnected());
+    // The receiver is reported but cannot be opened; then the cable goes.
+    Arrive(*window, 6, kMissingReceiver);
+    EXPECT_FALSE(mouse->Channel().IsWireless());
+    ASSERT_TRUE(window->Identities().ReleaseRow(4));
+    platform::Send(window->GetHWND(), app::WM_DEVICE_REMOVED, 4, 0);
+    EXPECT_FALSE(mouse->Channel().IsOpened());
+    EXPECT_FALSE(EntryOf(mouse)->IsConnected());
+    EXPECT_FALSE(EntryOf(mouse)->HasTimer(devices::kTimerLight));
+    EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+}
