@@ -608,6 +608,8 @@ bool DeviceList::StopDevices() {
     for (devices::CVelmoraUSBDevice* d : AllDevices()) {
         all = d->StopThreads() && all;
         d->CloseConnection();
+        // Pages and entries go with the window, in no set order.
+        d->SetDeviceListEntry(nullptr);
     }
     return all;
 }

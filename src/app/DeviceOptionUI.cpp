@@ -58,9 +58,9 @@ EntryKindLook LookOfKind(int kind, int variant) {
 CDeviceOptionUI::CDeviceOptionUI() : look_(LookOfKind(0, 0)) {}
 
 CDeviceOptionUI::~CDeviceOptionUI() {
+    // The device may be gone already (the window's end); the device list
+    // unhooks the devices from their entries before that.
     StopTimers();
-    if (device_ && device_->GetDeviceListEntry() == this)
-        device_->SetDeviceListEntry(nullptr);
 }
 
 QString CDeviceOptionUI::GetClass() const {

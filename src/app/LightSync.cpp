@@ -104,7 +104,7 @@ std::vector<SyncTarget> SyncTargets::Snapshot() const {
 }
 
 void RunLightSyncThread(const platform::StopEvent& stop, const SharedSyncState& shared,
-                        const SyncTargets& targets, std::atomic<std::uint64_t>* renders) {
+                        const SyncTargets& targets) {
     using namespace std::chrono;
     SyncFrameRenderer renderer;
     QElapsedTimer clock;
@@ -137,8 +137,6 @@ void RunLightSyncThread(const platform::StopEvent& stop, const SharedSyncState& 
         }
         next = now + period;
         const uint32_t word = renderer.Render(state, uint32_t(clock.elapsed()));
-        if (renders)
-            ++*renders;
         for (int family : kWriteOrder)
             for (const SyncTarget& t : devices)
                 if (t.familyType == family && TakesPart(t))

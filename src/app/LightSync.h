@@ -5,7 +5,6 @@
 
 #include "platform/StopEvent.h"
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -102,8 +101,8 @@ private:
 
 // The thread body: until `stop`, finds the devices with an open channel
 // that take part, renders at the synchronised speed and writes the frame
-// into every light of each of them. Renders so far go to `renders`.
+// into every light of each of them.
 void RunLightSyncThread(const platform::StopEvent& stop, const SharedSyncState& shared,
-                        const SyncTargets& targets, std::atomic<std::uint64_t>* renders = nullptr);
+                        const SyncTargets& targets);
 
 }  // namespace app
