@@ -1,6 +1,8 @@
 #include "app/ControlRegistry.h"
 
+#include "app/DeviceOptionUI.h"
 #include "controls/CustomControls.h"
+#include "devices/DeviceControls.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/Debug.h"
 #include "ui/UIControl.h"
@@ -32,7 +34,7 @@ const std::vector<Registration>& Registrations() {
         {"CSelectPanelUI", {}},
         {"CDeviceKeyButtonUI", {}},
         {"CUpdateInfoListItemUI", {}},
-        {"CDeviceOptionUI", {}},
+        {"CDeviceOptionUI", [] { return static_cast<ui::CControlUI*>(new CDeviceOptionUI()); }},
         {"CMpDevicePowerUI", {}},
         {"CComboEditContainerElementUI", {}},
         {"CHandImgButtonUI", {}},
@@ -68,6 +70,7 @@ constexpr TagRow kTagRows[] = {
     {"HandImgSelectButton", "CHandImgSelectButtonUI", nullptr},
     {"RedioMacroButton", "CRedioMacroButtonUI", nullptr},
     {"ComboEditContainerElement", "CComboEditContainerElementUI", nullptr},
+    {"DeviceOption", "CDeviceOptionUI", nullptr},
     {"VelmoraMousePadDevice", "CVelmoraMousePadDevice", nullptr},
     {"VelmoraRE6533Device", "CVelmoraRE6533Device", nullptr},
     {"VelmoraMouseDevice", "CVelmoraMouseDevice", nullptr},
@@ -101,6 +104,7 @@ QStringList RegisterCustomControls() {
     // The layers that provide classes register them with the factory.
     controls::RegisterCustomControls();
     panels::RegisterMpDevicePower();
+    devices::RegisterDeviceControls();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {
@@ -129,6 +133,9 @@ BuilderRow LookupBuilderRow(const QString& tag) {
 
 ui::CControlUI* CreateMainControl(const QString& tag, ui::CPaintManagerUI* pm,
                                   ui::IDialogBuilderCallback* callback) {
+    // The page roots of the four device families.
+    if (ui::CControlUI* device = devices::CreateDeviceControl(tag))
+        return device;
     const BuilderRow row = LookupBuilderRow(tag);
     if (!row.className.isEmpty()) {
         // Only classes this program registered: a built-in control of the

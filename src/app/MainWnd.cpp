@@ -1,10 +1,16 @@
 #include "app/MainWnd.h"
 
 #include "app/ControlRegistry.h"
+#include "app/DeviceOptionUI.h"
+#include "app/MainRouteActions.h"
+#include "app/MainRoutes.h"
+#include "app/ModelTable.h"
 #include "app/PowerMonitor.h"
 #include "app/TrayMenu.h"
 #include "app/WindowPlacement.h"
 #include "appearance/AboutWnd.h"
+#include "appearance/MsgWnd.h"
+#include "devices/VelmoraUSBDevice.h"
 #include "hid/DiscoveryThread.h"
 #include "hid/HidInterface.h"
 #include "platform/Bus.h"
@@ -22,8 +28,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QProcess>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace app {
@@ -74,6 +82,9 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
     RegisterOwnMessages();
     if (!options_.quit)
         options_.quit = [] { QCoreApplication::quit(); };
+    devices_ = std::make_unique<DeviceList>(static_cast<DeviceListHost&>(*this), identities_);
+    routeActions_ = std::make_unique<MainRouteActions>(*this, *devices_);
+    AddMainRoutes(router_, *routeActions_);
 }
 
 CMainWnd::~CMainWnd() {
@@ -158,12 +169,11 @@ void CMainWnd::OnWindowInit() {
     if (!language_.Apply(m_pm, index, false))
         ApplyMainFontTable(m_pm, FaceForLanguageIndex(index));
     // 4. The identity list already holds the supported-device table.
-    // 5. Device pages are created by the device list once it exists.
-    // 6. Screen size.
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        screenWidth_ = s->geometry().width();
-        screenHeight_ = s->geometry().height();
-    }
+    // 5. The pages of the wired mouse and the wired keyboard.
+    devices_->CreateStartPages();
+    // 6. Screen size, in the device pixels the mouse counts in.
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        screenSize_ = (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
     SetLightControlText(lightControl_);
     ShowNoDeviceLink(CountConnectedEntries() == 0);
     UpdateDeviceStrip();
@@ -178,13 +188,20 @@ void CMainWnd::OnWindowInit() {
 }
 
 void CMainWnd::StartWorkers() {
-    if (!options_.startDiscovery)
-        return;
-    const platform::WindowHandle target = GetHWND();
-    hid::IdentityList* list = &identities_;
-    workers_.Start(kSlotDiscovery, [target, list](const platform::StopEvent& stop) {
-        hid::DiscoveryThread::RunLoop(stop, target, *list);
-    });
+    if (options_.startDiscovery) {
+        const platform::WindowHandle target = GetHWND();
+        hid::IdentityList* list = &identities_;
+        workers_.Start(kSlotDiscovery, [target, list](const platform::StopEvent& stop) {
+            hid::DiscoveryThread::RunLoop(stop, target, *list);
+        });
+    }
+    if (options_.startLightSync) {
+        const SharedSyncState* state = &devices_->SyncState();
+        const SyncTargets* targets = &devices_->SyncDevices();
+        workers_.Start(kSlotLightSync, [state, targets](const platform::StopEvent& stop) {
+            RunLightSyncThread(stop, *state, *targets);
+        });
+    }
 }
 
 void CMainWnd::LoadMusicLightSettings() {
@@ -210,12 +227,12 @@ void CMainWnd::Notify(ui::TNotifyUI& msg) {
         OnWindowInit();
     } else if (type == QLatin1String(ui::DUI_MSGTYPE_WINDOWSIZE)) {
         OnWindowSize(msg);
-    } else if (type == QLatin1String(ui::DUI_MSGTYPE_CLICK)) {
-        OnClick(msg);
-        return;  // the title-bar buttons are handled here, not by the base
     } else if (type == QLatin1String("click_wpremove") || type == QLatin1String("click_wpedit")) {
         return;
+    } else if (type != QLatin1String(ui::DUI_MSGTYPE_CLICK) && msg.pSender) {
+        router_.Route(type, msg.pSender, msg.pSender->GetName(), msg.wParam, msg.lParam);
     }
+    // Every type reaches the base, "click" included: it calls OnClick.
     ui::WindowImplBase::Notify(msg);
 }
 
@@ -227,38 +244,29 @@ void CMainWnd::OnWindowSize(ui::TNotifyUI& msg) {
 }
 
 void CMainWnd::OnClick(ui::TNotifyUI& msg) {
-    ui::CControlUI* sender = msg.pSender;
-    if (!sender)
+    // The base's click handling: the "click" table (the window's caption
+    // buttons are rows of it too).
+    if (msg.pSender)
+        router_.Route(QString::fromLatin1(ui::DUI_MSGTYPE_CLICK), msg.pSender,
+                      msg.pSender->GetName(), msg.wParam, msg.lParam);
+}
+
+void CMainWnd::CloseToTray() {
+    // Without a tray a hidden window would be out of reach: the program ends.
+    if (!hideToTray_) {
+        ExitProgram();
         return;
-    const QString name = sender->GetName();
-    auto is = [&](int i, const char* n) {
-        return sender == titleButtons_[i] ||
-               name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
-    };
-    if (is(0, "closebtn")) {
-        CloseToTrayOrExit();
-    } else if (is(3, "minbtn")) {
-        HandleMessage(ui::WM_SYSCOMMAND, ui::SC_MINIMIZE, 0);
-    } else if (is(1, "maxbtn")) {
-        HandleMessage(ui::WM_SYSCOMMAND, ui::SC_MAXIMIZE, 0);
-    } else if (is(2, "restorebtn")) {
-        HandleMessage(ui::WM_SYSCOMMAND, ui::SC_RESTORE, 0);
-    } else if (is(4, "skinbtn")) {
-        platform::DebugLine(QStringLiteral("skin window is not part of this build yet"));
-    } else if (is(8, "setbtn")) {
-        ShowSettingsWindow(false);
-    } else if (name.compare(QLatin1String("nodevice_ok_btn"), Qt::CaseInsensitive) == 0) {
-        // Hidden to the tray; without one the window would be out of reach.
-        if (hideToTray_)
-            hide();
-        else
-            ExitProgram();
-    } else if (name.compare(QLatin1String("control_light_status"), Qt::CaseInsensitive) == 0) {
-        lightControl_ = lightControl_ ? 0 : 1;
-        BroadcastLightControl(lightControl_);
-        SetLightControlText(lightControl_);
-        SetDevicesEnabled(lightControl_);
     }
+    CloseSecondaryWindows();
+    hide();
+    SetDevicesHidden(1);
+}
+
+void CMainWnd::ToggleLightControl() {
+    lightControl_ = lightControl_ ? 0 : 1;
+    BroadcastLightControl(lightControl_);
+    SetLightControlText(lightControl_);
+    SetDevicesEnabled(lightControl_);
 }
 
 void CMainWnd::BroadcastLightControl(int flag) {
@@ -281,9 +289,74 @@ void CMainWnd::ShowNoDeviceLink(bool visible) {
 }
 
 int CMainWnd::CountConnectedEntries() const {
-    // Device list entries arrive with the device pages; none are connected
-    // until then.
-    return 0;
+    return devices_->CountConnectedEntries();
+}
+
+devices::CVelmoraUSBDevice* CMainWnd::FindActiveDevice() const {
+    return devices_->FindActiveDevice();
+}
+
+void CMainWnd::HostRegisterDevice(int familyType, IMainWndDevice* device) {
+    switch (familyType) {
+        case hid::kKeyboardWired:
+            AddDevice(DeviceFamily::Keyboard, device);
+            break;
+        case hid::kMouseWired:
+            AddDevice(DeviceFamily::Mouse, device);
+            break;
+        case hid::kMousepad:
+            AddDevice(DeviceFamily::Mousepad, device);
+            break;
+        default:
+            AddDevice(DeviceFamily::Headset, device);
+            break;
+    }
+}
+
+void CMainWnd::HostCloseSettingsWindow() {
+    if (ui::CWindowWnd* w = GetSecondaryWindow(SecondaryWindow::Settings))
+        w->SendMessage(ui::WM_CLOSE, 0, 0);
+}
+
+void CMainWnd::SetEditState(int state) {
+    editState_ = state ? 1 : 0;
+}
+
+void CMainWnd::HostEndEditsOfLostDevice() {
+    // Nothing is being edited: nothing to end.
+    if (editState_ != 0)
+        return;
+    // The recording stops (the macro being edited is kept) and the input
+    // hook goes; key assignments saved but not yet downloaded stay in the
+    // profile and reach the device with its next key download.
+    HandleMessage(WM_HOOK_SWITCH, 0, 0);
+    platform::DebugLine(QStringLiteral("device lost while editing: recording stopped"));
+    editState_ = 1;
+    if (ui::CControlUI* list = m_pm.FindControl(QString::fromLatin1(kEntryLayoutName)))
+        list->SetEnabled(true);
+}
+
+std::optional<QRgb> CMainWnd::ChooseColour(QRgb current) {
+    if (options_.chooseColour)
+        return options_.chooseColour(current);
+    ShowPaletteWindow();
+    return std::nullopt;
+}
+
+int CMainWnd::ShowMessage(const QString& titleId, const QString& textId, int buttons) {
+    if (options_.messageBox)
+        return options_.messageBox(titleId, textId, buttons);
+    return appearance::ShowMessageBox(this, titleId, textId, dpi_, true, buttons);
+}
+
+bool CMainWnd::StartProgram(const QString& program, const QStringList& arguments) {
+    if (options_.startProgram)
+        return options_.startProgram(program, arguments);
+    return QProcess::startDetached(program, arguments);
+}
+
+bool CMainWnd::ProgramExists(const QString& program) {
+    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 void CMainWnd::AddDevice(DeviceFamily family, IMainWndDevice* device) {
@@ -456,8 +529,7 @@ void CMainWnd::OnTimer(unsigned id) {
         case kTimerItemSelect:
             break;
         case kTimerGameRestore:
-            // The active device's saved effect comes back here once device
-            // pages exist; with no active device there is nothing to restore.
+            RestoreGameLighting();
             break;
         default:
             break;
@@ -542,19 +614,8 @@ void CMainWnd::leaveEvent(QEvent* e) {
 void CMainWnd::closeEvent(QCloseEvent* e) {
     // A close request from the desktop acts like the close button.
     e->ignore();
-    if (destroyed_)
-        return;
-    CloseToTrayOrExit();
-}
-
-void CMainWnd::CloseToTrayOrExit() {
-    if (!hideToTray_) {
-        ExitProgram();
-        return;
-    }
-    CloseSecondaryWindows();
-    hide();
-    SetDevicesHidden(1);
+    if (!destroyed_)
+        CloseToTray();
 }
 
 void CMainWnd::ExitProgram() {

@@ -75,6 +75,9 @@ public:
     virtual void ShowLightParams(const LightWords& words) = 0;
     virtual void SetMusicColor(const MusicWords& words) = 0;
     virtual MusicWords GetMusicColor() const = 0;
+    // Whether the panel offers synchronised lighting (two or more devices
+    // connected).
+    virtual void SetSyncAvailable(bool available) = 0;
 };
 
 // "KeySetControlItem": the key assignment panel.

@@ -254,8 +254,10 @@ bool CVelmoraUSBDevice::StartLightThread() {
         [channel] {
             if (!channel->IsOpened())
                 return light::LightThread::Gate::Closed;
-            return channel->IsBusy() ? light::LightThread::Gate::Busy
-                                     : light::LightThread::Gate::Open;
+            // While the device takes part in synchronised lighting the
+            // main window's thread draws its frame.
+            return channel->IsBusy() || channel->SyncLighting() ? light::LightThread::Gate::Busy
+                                                                : light::LightThread::Gate::Open;
         },
         lightExitLine_);
 }
@@ -411,7 +413,12 @@ MusicWords CVelmoraUSBDevice::GetMusicColor() {
 
 int CVelmoraUSBDevice::OnDeviceOpened() {
     platform::DebugLine(QStringLiteral("%1: device opened").arg(GetClass()));
-    return DoOnDeviceOpened();
+    const int result = DoOnDeviceOpened();
+    // Every family animates its lights from its first contact on (the
+    // thread is started once and kept).
+    if (channel_.IsOpened())
+        StartLightThread();
+    return result;
 }
 
 int CVelmoraUSBDevice::ReadDeviceSettings() {

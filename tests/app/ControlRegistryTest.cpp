@@ -47,8 +47,11 @@ TEST(BuilderCallback, CreatesRegisteredClassesAndNothingForTheRest) {
     // A built-in tag and a class that does not exist yet give nothing.
     EXPECT_EQ(CreateMainControl("Button", &pm, nullptr), nullptr);
     EXPECT_EQ(CreateMainControl("NoSuchTag", &pm, nullptr), nullptr);
-    if (!registered.contains("CVelmoraMouseDevice")) {
-        EXPECT_EQ(CreateMainControl("VelmoraMouseDevice", &pm, nullptr), nullptr);
+    // The page roots of the device families and the device list entry.
+    for (const char* tag : {"VelmoraMouseDevice", "VelmoraKeyboardDevice", "VelmoraMousePadDevice",
+                            "VelmoraRE6533Device", "DeviceOption"}) {
+        std::unique_ptr<ui::CControlUI> made(CreateMainControl(tag, &pm, nullptr));
+        EXPECT_TRUE(made) << tag;
     }
 }
 

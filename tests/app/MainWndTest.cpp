@@ -252,7 +252,8 @@ TEST_F(MainWndTest, ShutdownStopsTheDiscoveryWorkerPromptly) {
     sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse}));
     Make();
     EXPECT_TRUE(window->Workers().IsRunning(kSlotDiscovery));
-    EXPECT_EQ(window->Workers().RunningCount(), 1);
+    EXPECT_TRUE(window->Workers().IsRunning(kSlotLightSync));
+    EXPECT_EQ(window->Workers().RunningCount(), 2);
     QElapsedTimer t;
     t.start();
     window->DestroyWindow();
@@ -266,21 +267,18 @@ TEST_F(MainWndTest, ShutdownStopsTheDiscoveryWorkerPromptly) {
 
 TEST_F(MainWndTest, WindowStaysHiddenUntilTheFirstDiscoveryPass) {
     sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse}));
-    std::atomic<int> visibleAtAnnouncement{-1};
-    std::atomic<bool> sawArrival{false};
+    std::atomic<int> visibleAtArrival{-1};
     platform::SetDebugSink([&](const QString& l) {
-        // Lines of the window are written on the UI thread.
-        if (l.startsWith(QStringLiteral("软件标示 ")) && visibleAtAnnouncement < 0)
-            visibleAtAnnouncement = window && window->isVisible() ? 1 : 0;
-        if (l.startsWith(QStringLiteral("device arrived")))
-            sawArrival = true;
+        // Lines of the window are written on the UI thread; the arrival's
+        // line comes before the arrival brings the window forward.
+        if (l == QStringLiteral("添加一个鼠标设备") && visibleAtArrival < 0)
+            visibleAtArrival = window && window->isVisible() ? 1 : 0;
     });
     Make();
     EXPECT_TRUE(testsupport::SpinUntil([&] { return window->isVisible(); },
                                        std::chrono::milliseconds(5000)));
     platform::SetDebugSink({});
-    EXPECT_EQ(visibleAtAnnouncement.load(), 0);
-    EXPECT_TRUE(sawArrival.load());
+    EXPECT_EQ(visibleAtArrival.load(), 0);
 }
 
 TEST_F(MainWndTest, DisplayChangeReappliesTheWindowDpi) {
