@@ -132,6 +132,18 @@ TEST(WriteJsonFile, FailureKeepsThePreviousFileAndIsReported) {
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"profile.Json"});
 }
 
+TEST(WriteJsonFile, ADocumentTooLargeToReadBackIsRefused) {
+    TempFolder tmp;
+    const QString path = tmp.file("profile.Json");
+    ASSERT_EQ(WriteJsonFile(path, Json::Value("small")), 0);
+    const QByteArray before = ReadAll(path);
+    Json::Value big(Json::objectValue);
+    big["pad"] = std::string(static_cast<std::size_t>(kMaxJsonFileSize), 'z');
+    EXPECT_EQ(WriteJsonFile(path, big), -1);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"profile.Json"});
+}
+
 TEST(WriteJsonFile, MissingFolderIsReported) {
     TempFolder tmp;
     EXPECT_EQ(WriteJsonFile(tmp.file("no/such/folder.json"), Json::Value(1)), -1);
