@@ -36,6 +36,7 @@ TEST(BuilderCallback, CreatesRegisteredClassesAndNothingForTheRest) {
     const QStringList registered = RegisterCustomControls();
     EXPECT_TRUE(registered.contains("CCircleProgressUI"));
     EXPECT_TRUE(registered.contains("CMpDevicePowerUI"));
+    EXPECT_TRUE(registered.contains("CDeviceProfileUI"));
     for (const QString& name : registered)
         EXPECT_TRUE(CustomControlClassNames().contains(name)) << name.toStdString();
 
@@ -47,6 +48,12 @@ TEST(BuilderCallback, CreatesRegisteredClassesAndNothingForTheRest) {
     // A built-in tag and a class that does not exist yet give nothing.
     EXPECT_EQ(CreateMainControl("Button", &pm, nullptr), nullptr);
     EXPECT_EQ(CreateMainControl("NoSuchTag", &pm, nullptr), nullptr);
+    // A page takes the profile panel in by its layout tag.
+    ui::CPaintManagerUI::SetResourcePath(platform::SkinFolder());
+    std::unique_ptr<ui::CControlUI> profile(CreateMainControl("DeviceProfileUI", &pm, nullptr));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->GetName(), "DeviceProfileItem");
+    EXPECT_NE(profile->GetInterface("DeviceProfilePanel"), nullptr);
     if (!registered.contains("CVelmoraMouseDevice")) {
         EXPECT_EQ(CreateMainControl("VelmoraMouseDevice", &pm, nullptr), nullptr);
     }
