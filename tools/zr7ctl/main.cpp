@@ -6,11 +6,13 @@
 //     read MODEL settings|keys|memory ADDRESS LENGTH
 //     raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]
 //     dump MODEL                      (simulation only)
+//     record [--backend NAME] [--input-dir DIR] [--seconds N]
 //
 // Virtual devices keep their memory where the program keeps its own, so
 // either sees what the other wrote.
 
 #include "UpdateCommands.h"
+#include "Record.h"
 #include "hid/CommandChannel.h"
 #include "hid/Commands.h"
 #include "hid/DeviceIdentity.h"
@@ -40,6 +42,8 @@ QString Usage() {
                "  raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]\n"
                "  dump MODEL                             virtual device memory (--simulate "
                "only)\n"
+               "  record [--backend NAME] [--input-dir DIR] [--seconds N]\n"
+               "                                         keys and buttons as macro steps\n"
                "%2"
                "MODEL: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
                "MODELS: comma-separated models or 'all'; or 'auto' (the default) alone\n"
@@ -464,6 +468,8 @@ int main(int argc, char** argv) {
         return CommandRaw(session, args);
     if (command == "dump")
         return CommandDump(bus, args);
+    if (command == "record")
+        return CommandRecord(args);
     if (int code = 0; zr7ctl::RunUpdateCommand(command, args, &code))
         return code;
     PrintUsage(stderr);
