@@ -83,32 +83,32 @@ void ProfileActions::SwitchToSelected(devices::CVelmoraUSBDevice& device,
     ApplyProfile(device, panel);
 }
 
-void ProfileActions::AddProfile() {
+void ProfileActions::ConfirmedChange(
+    const char* question, const std::function<ProfileStatus(devices::IProfilePanel&)>& change,
+    bool switchAfter) {
     devices::CVelmoraUSBDevice* device = nullptr;
     devices::IProfilePanel* panel = nullptr;
-    if (!Active(&device, &panel) || !Confirm("message_text_27"))
+    if (!Active(&device, &panel) || !Confirm(question))
         return;
-    if (Report(panel->AddProfile()))
+    if (Report(change(*panel)) && switchAfter)
         SwitchToSelected(*device, *panel);
+}
+
+void ProfileActions::AddProfile() {
+    ConfirmedChange(
+        "message_text_27", [](devices::IProfilePanel& p) { return p.AddProfile(); }, true);
 }
 
 void ProfileActions::DeleteProfile() {
-    devices::CVelmoraUSBDevice* device = nullptr;
-    devices::IProfilePanel* panel = nullptr;
-    if (!Active(&device, &panel) || !Confirm("message_text_30"))
-        return;
     // The device leaves the deleted profile at once, so nothing saves it
     // back into a file again.
-    if (Report(panel->DeleteProfile()))
-        SwitchToSelected(*device, *panel);
+    ConfirmedChange(
+        "message_text_30", [](devices::IProfilePanel& p) { return p.DeleteProfile(); }, true);
 }
 
 void ProfileActions::CopyProfile() {
-    devices::CVelmoraUSBDevice* device = nullptr;
-    devices::IProfilePanel* panel = nullptr;
-    if (!Active(&device, &panel) || !Confirm("message_text_28"))
-        return;
-    Report(panel->CopyProfile());
+    ConfirmedChange(
+        "message_text_28", [](devices::IProfilePanel& p) { return p.CopyProfile(); }, false);
 }
 
 void ProfileActions::ImportProfile() {

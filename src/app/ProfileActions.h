@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -92,6 +93,12 @@ private:
     // The active device and its profile panel; false when either is missing.
     bool Active(devices::CVelmoraUSBDevice** device, devices::IProfilePanel** panel) const;
     bool Confirm(const char* textId);
+    // Asks `question`, runs `change` on the active panel, reports a refusal
+    // and, with `switchAfter`, applies the then selected profile.
+    void ConfirmedChange(
+        const char* question,
+        const std::function<profiles::ProfileStatus(devices::IProfilePanel&)>& change,
+        bool switchAfter);
     // Shows what a refused operation says; true for kDone.
     bool Report(profiles::ProfileStatus status);
     // The panel's selected profile recorded and applied.

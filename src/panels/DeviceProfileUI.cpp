@@ -122,6 +122,14 @@ void CDeviceProfileUI::SelectFunctionTab(int tab) {
         tabs_[std::size_t(i)]->Selected(i + 1 == tab, false);
 }
 
+ProfileStatus CDeviceProfileUI::ChangeList(const std::function<ProfileStatus()>& change) {
+    if (!Combo())
+        return ProfileStatus::kNothingToDo;
+    const ProfileStatus status = change();
+    ShowModel();
+    return status;
+}
+
 bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
     ui::CComboUI* combo = Combo();
     if (!combo || index < 0 || index >= combo->GetCount())
@@ -135,35 +143,19 @@ bool CDeviceProfileUI::SelectProfile(int index, bool notify) {
 }
 
 ProfileStatus CDeviceProfileUI::AddProfile() {
-    if (!Combo())
-        return ProfileStatus::kNothingToDo;
-    const ProfileStatus status = list_.AddProfile();
-    ShowModel();
-    return status;
+    return ChangeList([this] { return list_.AddProfile(); });
 }
 
 ProfileStatus CDeviceProfileUI::DeleteProfile() {
-    if (!Combo())
-        return ProfileStatus::kNothingToDo;
-    const ProfileStatus status = list_.DeleteProfile();
-    ShowModel();
-    return status;
+    return ChangeList([this] { return list_.DeleteProfile(); });
 }
 
 ProfileStatus CDeviceProfileUI::CopyProfile() {
-    if (!Combo())
-        return ProfileStatus::kNothingToDo;
-    const ProfileStatus status = list_.CopyProfile();
-    ShowModel();
-    return status;
+    return ChangeList([this] { return list_.CopyProfile(); });
 }
 
 ProfileStatus CDeviceProfileUI::ImportProfile(const QString& path) {
-    if (!Combo())
-        return ProfileStatus::kNothingToDo;
-    const ProfileStatus status = list_.ImportProfile(path);
-    ShowModel();
-    return status;
+    return ChangeList([this, &path] { return list_.ImportProfile(path); });
 }
 
 ProfileStatus CDeviceProfileUI::ExportProfile(const QString& path) {
@@ -173,11 +165,7 @@ ProfileStatus CDeviceProfileUI::ExportProfile(const QString& path) {
 }
 
 ProfileStatus CDeviceProfileUI::ResetProfile() {
-    if (!Combo())
-        return ProfileStatus::kNothingToDo;
-    const ProfileStatus status = list_.ResetProfile();
-    ShowModel();
-    return status;
+    return ChangeList([this] { return list_.ResetProfile(); });
 }
 
 int CDeviceProfileUI::RenameProfile(const QString& name) {

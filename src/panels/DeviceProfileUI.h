@@ -15,6 +15,7 @@
 #include "ui/UIContainer.h"
 
 #include <array>
+#include <functional>
 
 namespace ui {
 class CComboUI;
@@ -79,6 +80,9 @@ private:
     // names differ), its selection and the selected name in the edit.
     void ShowModel();
     void ApplyTabVisibility();
+    // Runs a change of the list (nothing without the combo) and shows the
+    // list as it is afterwards.
+    profiles::ProfileStatus ChangeList(const std::function<profiles::ProfileStatus()>& change);
 
     int deviceType_ = 0;
     profiles::ProfileList list_;

@@ -9,12 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <csignal>
 #include <map>
 #include <set>
 
@@ -504,15 +501,12 @@ TEST_F(ProfileListTest, RenameThatCannotWriteTheProfileFileKeepsTheListAsItWas) 
     profile["pad"] = std::string(256 * 1024, 'p');
     ASSERT_EQ(WriteJsonFile(list.GetCurrentProfilePath(), profile), 0);
     const auto before = Snapshot(list.GetUserFolder());
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const int result = list.RenameProfile("Renamed");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    int result = 0;
+    {
+        profiletest::ScopedFileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.ok());
+        result = list.RenameProfile("Renamed");
+    }
     EXPECT_EQ(result, ProfileList::kRenameFailed);
     EXPECT_EQ(Snapshot(list.GetUserFolder()), before);
     EXPECT_EQ(list.Names()[0], QStringLiteral("Profile1"));
