@@ -14,6 +14,15 @@ namespace app {
 
 using profiles::ProfileStatus;
 
+QString SuggestedFileName(const QString& profileName) {
+    QString name = profileName;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QChar(0), QLatin1Char('_'));
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("profile");
+    return name + QStringLiteral(".json");
+}
+
 QString FormatCountText(const QString& text, int count) {
     QString result = text;
     const int at = result.indexOf(QStringLiteral("%d"));
@@ -133,7 +142,7 @@ void ProfileActions::ExportProfile() {
         host_.DialogOwner(),
         ui::CResourceManager::GetInstance()->GetText(QStringLiteral("profile_export_title")),
         QString::fromLatin1(panels::kProfileFileFilter),
-        panel->GetSelectedProfileName() + QStringLiteral(".json"), QStringLiteral("json"));
+        SuggestedFileName(panel->GetSelectedProfileName()), QStringLiteral("json"));
     if (!path.isEmpty())
         Report(panel->ExportProfile(path));
 }

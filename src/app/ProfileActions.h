@@ -110,6 +110,10 @@ private:
     panels::IFileDialog& dialog_;
 };
 
+// The file name an export suggests: the profile name made a plain file
+// name, with ".json".
+QString SuggestedFileName(const QString& profileName);
+
 // "message_text_16" with its count: the first "%d" of the text replaced by
 // the number (a text without one gets it appended).
 QString FormatCountText(const QString& text, int count);

@@ -283,6 +283,13 @@ TEST(ProfileActionsText, CountTextTakesOnlyItsFirstPlaceholder) {
     EXPECT_EQ(app::FormatCountText("no number", 3), "no number 3");
 }
 
+TEST(ProfileActionsText, ExportSuggestsAPlainFileName) {
+    EXPECT_EQ(app::SuggestedFileName("Gaming"), "Gaming.json");
+    EXPECT_EQ(app::SuggestedFileName("a/b"), "a_b.json");
+    EXPECT_EQ(app::SuggestedFileName(".."), "profile.json");
+    EXPECT_EQ(app::SuggestedFileName(" "), "profile.json");
+}
+
 TEST_F(ProfileActionsTest, RenameImportExportAndTheMenu) {
     panel->SetNameEditText(QString());
     actions.RenameProfile();  // an empty edit does nothing
