@@ -3,6 +3,7 @@
 #include "app/DeviceOptionUI.h"
 #include "controls/CustomControls.h"
 #include "devices/DeviceControls.h"
+#include "panels/DeviceProfileUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/Debug.h"
 #include "ui/UIControl.h"
@@ -105,6 +106,7 @@ QStringList RegisterCustomControls() {
     controls::RegisterCustomControls();
     panels::RegisterMpDevicePower();
     devices::RegisterDeviceControls();
+    panels::RegisterDeviceProfile();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {

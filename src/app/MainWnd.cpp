@@ -17,6 +17,7 @@
 #include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "profiles/JsonFile.h"
+#include "profiles/UserFiles.h"
 #include "ui/UIButton.h"
 #include "ui/UIContainer.h"
 #include "ui/UIControl.h"
@@ -206,13 +207,17 @@ void CMainWnd::StartWorkers() {
 
 void CMainWnd::LoadMusicLightSettings() {
     const QString root = platform::GetUserDataRoot();
-    musicFile_ = root.isEmpty() ? QString() : root + QStringLiteral("AudioFile.json");
-    Json::Value doc = musicFile_.isEmpty() ? Json::Value() : profiles::readjsonFile(musicFile_);
-    if (doc.isNull()) {
-        doc = profiles::readjsonFile(platform::GetDefaultDataFolder() +
-                                     QStringLiteral("AudioFile.json"));
-        if (!doc.isNull() && !musicFile_.isEmpty() && profiles::WriteJsonFile(musicFile_, doc) != 0)
-            platform::DebugLine(QStringLiteral("cannot write %1").arg(musicFile_));
+    const QString name = QStringLiteral("AudioFile.json");
+    musicFile_ = root.isEmpty() ? QString() : root + name;
+    // A user file without "Device" comes from the template again (an
+    // unusable one is kept as ".broken" first); without a user copy the
+    // template is used as it is.
+    Json::Value doc;
+    if (!root.isEmpty() && profiles::EnsureUserFile(root, name, QString(), "Device")) {
+        doc = profiles::readjsonFile(musicFile_);
+    } else {
+        platform::DebugLine(QStringLiteral("cannot write %1").arg(musicFile_));
+        doc = profiles::readjsonFile(platform::GetDefaultDataFolder() + name);
     }
     musicDevice_ = doc.isObject() ? doc["Device"] : Json::Value();
 }

@@ -40,8 +40,8 @@ QString CVelmoraUSBDevice::SelectedProfileFromList() {
     profiles::ProfileList list;
     list.SetDeviceType(GetFamilyType());
     list.SetProfileFolders(user, GetDefaultProfilePath());
-    if (!list.InitProfileList())
-        return QString();
+    // A list that could not be written still names the profile in use.
+    list.InitProfileList();
     return list.GetCurrentProfileUUID();
 }
 

@@ -9,6 +9,7 @@
 #include "devices/LightPresets.h"
 #include "platform/Messages.h"
 #include "profiles/ProfileRecords.h"
+#include "profiles/ProfileStatus.h"
 
 #include <QString>
 #include <cstddef>
@@ -51,7 +52,9 @@ private:
     Panel* panel_;
 };
 
-// "DeviceProfileItem": the profile list of the page.
+// "DeviceProfileItem": the profile list of the page. The operations that
+// change profiles report a ProfileStatus; only kDone changed anything.
+// Applying the selected profile to the device is the caller's work.
 inline constexpr char kProfilePanelInterface[] = "DeviceProfilePanel";
 class IProfilePanel {
 public:
@@ -59,10 +62,41 @@ public:
     virtual void SetDeviceType(int type) = 0;
     virtual void SetProfileFolders(const QString& userFolder,
                                    const QString& defaultProfilePath) = 0;
+    // Reads (or makes) the list, fills the combo, selects "profileselect"
+    // and hides the tabs the device type does not have.
     virtual void InitProfileList() = 0;
+    // Selects tab 1..8 alone (no notification); other numbers clear all.
     virtual void SelectFunctionTab(int pageType) = 0;
     // File stem of the selected profile.
     virtual QString GetCurrentProfileUUID() const = 0;
+
+    // Selects combo item `index` (`notify`: the combo raises "itemselect")
+    // and records it as the selected profile. False when nothing changed.
+    virtual bool SelectProfile(int index, bool notify) = 0;
+    // A new profile from the template; it becomes the selected one.
+    virtual profiles::ProfileStatus AddProfile() = 0;
+    // Removes the selected profile; the one before it becomes selected.
+    virtual profiles::ProfileStatus DeleteProfile() = 0;
+    virtual profiles::ProfileStatus CopyProfile() = 0;
+    virtual profiles::ProfileStatus ImportProfile(const QString& path) = 0;
+    virtual profiles::ProfileStatus ExportProfile(const QString& path) = 0;
+    virtual profiles::ProfileStatus ResetProfile() = 0;
+    // 1 done, 0 name in use, 2 blank, 3 contains "&", 4 too long, -1 not
+    // written.
+    virtual int RenameProfile(const QString& name) = 0;
+    // The combo's selection, -1 for none.
+    virtual int GetSelectedProfile() const = 0;
+    // Fresh reads of the list file.
+    virtual int GetProfileCount() const = 0;
+    virtual QString GetProfilePathAt(int index) const = 0;
+    // The selected profile's name (for the export file name).
+    virtual QString GetSelectedProfileName() const = 0;
+    // The text of "device_profile_name_edit".
+    virtual QString GetNameEditText() const = 0;
+    virtual void SetNameEditText(const QString& text) = 0;
+    // Visibility of "profile_menu_layout".
+    virtual void ShowProfileMenu(bool show) = 0;
+    virtual bool IsProfileMenuShown() const = 0;
 };
 
 // "LightControlItem": the lighting panel.

@@ -36,6 +36,7 @@ TEST(BuilderCallback, CreatesRegisteredClassesAndNothingForTheRest) {
     const QStringList registered = RegisterCustomControls();
     EXPECT_TRUE(registered.contains("CCircleProgressUI"));
     EXPECT_TRUE(registered.contains("CMpDevicePowerUI"));
+    EXPECT_TRUE(registered.contains("CDeviceProfileUI"));
     for (const QString& name : registered)
         EXPECT_TRUE(CustomControlClassNames().contains(name)) << name.toStdString();
 
@@ -53,6 +54,12 @@ TEST(BuilderCallback, CreatesRegisteredClassesAndNothingForTheRest) {
         std::unique_ptr<ui::CControlUI> made(CreateMainControl(tag, &pm, nullptr));
         EXPECT_TRUE(made) << tag;
     }
+    // A page takes the profile panel in by its layout tag.
+    ui::CPaintManagerUI::SetResourcePath(platform::SkinFolder());
+    std::unique_ptr<ui::CControlUI> profile(CreateMainControl("DeviceProfileUI", &pm, nullptr));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->GetName(), "DeviceProfileItem");
+    EXPECT_NE(profile->GetInterface("DeviceProfilePanel"), nullptr);
 }
 
 TEST(BuilderCallback, LayoutRowWithoutItsFileGivesNothing) {

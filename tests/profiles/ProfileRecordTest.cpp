@@ -432,3 +432,36 @@ TEST(MacroEventRecords, ConvertEvents) {
     for (const auto& c : cases)
         EXPECT_EQ(ToMacroEventRecord(Parse(c.event)), c.record) << c.event;
 }
+
+TEST(LightEffect, UserPresetNIsTheEffectIndexPastTheBuiltInsInTheDevicesOwnSet) {
+    // The same file the preset lists read: one list of user presets per
+    // preset set. Set 1 holds this device's; its built-in effects are 12.
+    TempFolder tmp;
+    ASSERT_EQ(WriteJsonFile(tmp.file("brixel_light.config"),
+                            Parse(R"({"LightInfo": [[{"Guid": "set0"}], [{"Guid": "a"},
+                                {"Guid": "b"}], [], []]})")),
+              0);
+    for (const char* name : {"set0", "a", "b"}) {
+        Json::Value effect;
+        effect["LEDEffectList"][0]["red"] = name[0];
+        ASSERT_EQ(WriteJsonFile(tmp.file(QString::fromLatin1(name) + ".light"), effect), 0);
+    }
+    CBasicProfiledata record;
+    record.SetLightConfigFile(tmp.file("brixel_light.config"));
+    record.LoadLightConfig(tmp.file("brixel_light.config"));
+    record.SetPresetSetIndex(1);
+    record.SetLightEffectOffset(12);
+    const std::pair<int, int> cases[] = {{12, 'a'}, {13, 'b'}, {14, -1}, {0, -1}, {11, -1}};
+    for (const auto& [select, red] : cases) {
+        LightInfo info;
+        info.SelectItem = static_cast<std::uint8_t>(select);
+        record.SetLightInfo(info);
+        const auto steps = record.GetLightEffect();
+        if (red < 0) {
+            EXPECT_TRUE(steps.empty()) << select;  // a built-in or no such preset
+        } else {
+            ASSERT_EQ(steps.size(), 1u) << select;
+            EXPECT_EQ(steps[0].red, red) << select;
+        }
+    }
+}
