@@ -10,6 +10,8 @@
 #include "ui/UIManager.h"
 #include "ui/UIProgress.h"
 
+#include <functional>
+
 namespace panels {
 
 namespace {
@@ -137,8 +139,27 @@ void CLightControlUI::SetVisible(const char* name, bool visible) {
 }
 
 void CLightControlUI::SetEnabled(const char* name, bool enabled) {
-    if (ui::CControlUI* c = Control(name))
+    m_ownEnabled[QString::fromLatin1(name)] = enabled;
+}
+
+void CLightControlUI::ApplyEnabled() {
+    // A part is usable when it and every layout around it is enabled: the
+    // controls inside a disabled layout are disabled with it, and come back
+    // with their own state when it is enabled again.
+    std::function<void(ui::CControlUI*, bool)> walk = [&](ui::CControlUI* c, bool around) {
+        const auto own = m_ownEnabled.find(c->GetName());
+        const bool enabled = around && (own == m_ownEnabled.end() || own->second);
         c->SetEnabled(enabled);
+        auto* container = dynamic_cast<ui::CContainerUI*>(c);
+        if (!container || dynamic_cast<ui::CComboUI*>(c))
+            return;  // a combo's rows follow the combo
+        for (int i = 0; i < container->GetCount(); ++i)
+            if (ui::CControlUI* child = container->GetItemAt(i))
+                walk(child, enabled);
+    };
+    for (int i = 0; i < GetCount(); ++i)
+        if (ui::CControlUI* child = GetItemAt(i))
+            walk(child, true);
 }
 
 void CLightControlUI::SetOptionTextId(const char* name, const char* textId) {
@@ -360,8 +381,8 @@ void CLightControlUI::UpdateLayout(int family, int effect) {
     if (reset->firstColourPage && tabs)
         tabs->SelectItem(0);
 
-    SetEnabled(kColourful, rule->colourful);
     SetEnabled("deng_color_layout", rule->colourRow);
+    SetEnabled(kColourful, rule->colourful);
     SetEnabled("colorpallet_layout", rule->palette);
     SetEnabled("deng_light_layout", rule->brightness);
     SetEnabled("deng_speed_layout", rule->speed);
@@ -385,6 +406,7 @@ void CLightControlUI::UpdateLayout(int family, int effect) {
         SetOptionTextId(kRight, rule->rightText);
     if (rule->sync)
         ShowSyncButton(1);
+    ApplyEnabled();
 }
 
 void CLightControlUI::SetSyncAvailable(int flag) {
@@ -424,7 +446,7 @@ void CLightControlUI::SetMusicLight(uint32_t modeAndBackground, uint32_t foregro
     const bool onForeground = m_music.ColorTypeFlags != 0;
     foreground->Selected(onForeground, false);
     background->Selected(!onForeground, false);
-    colourful->SetEnabled(onForeground);
+    SetEnabled(kMusicColourful, onForeground);
     if (onForeground) {
         colourful->Selected(m_music.SevenColorFlags != 0, false);
         ShowMusicColour(m_music.FgColorR, m_music.FgColorG, m_music.FgColorB);
@@ -434,6 +456,7 @@ void CLightControlUI::SetMusicLight(uint32_t modeAndBackground, uint32_t foregro
     const bool colours = m_music.AudioMode != kStyleWithoutColour;
     SetEnabled("light_audiocolor_layout", colours);
     SetEnabled("audiocolorpallet_layout", colours);
+    ApplyEnabled();
 }
 
 void CLightControlUI::SetMusicColor(const devices::MusicWords& words) {

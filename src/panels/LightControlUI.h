@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace ui {
@@ -134,7 +135,10 @@ private:
     ui::COptionUI* Option(const char* name) const;
     ui::CColorPaletteUI* Palette(const char* name) const;
     void SetVisible(const char* name, bool visible);
+    // Records a part's own enabled state; ApplyEnabled puts every control
+    // of the panel in its usable state (its own and its layouts').
     void SetEnabled(const char* name, bool enabled);
+    void ApplyEnabled();
     void SetOptionTextId(const char* name, const char* textId);
     void ShowSliderValue(const char* slider, const char* label);
     bool SelectComboRow(const char* name, int n);
@@ -144,6 +148,7 @@ private:
     int m_family = 0;
     int m_syncAvailable = 0;
     profiles::AudioLightInfo m_music;
+    std::map<QString, bool> m_ownEnabled;
     bool m_notifying = false;  // registered as a notifier of the manager
 };
 

@@ -170,6 +170,22 @@ TEST(LightPanel, KeyboardZoneEffectAndBack) {
     EXPECT_EQ(h.panel->GetSelectedEffect(), 1);
 }
 
+TEST(LightPanel, ControlsInsideADisabledPartCannotBeUsed) {
+    LightPanelHost h(2);
+    h.panel->SelectEffect(1);  // spectrum: no colour, no direction
+    for (const char* name : {"deng_edit_R", "deng_Color_Pallet", "color_option_3", "deng_colordp_btn",
+                             "deng_FXL_check"})
+        EXPECT_FALSE(h.C(name)->IsEnabled()) << name;
+    EXPECT_FALSE(h.As<ui::COptionUI>("deng_FXR_check")->Activate());
+    h.panel->SelectEffect(3);  // steady: colour, no colourful mode
+    EXPECT_TRUE(h.C("deng_edit_R")->IsEnabled());
+    EXPECT_TRUE(h.C("color_option_3")->IsEnabled());
+    EXPECT_FALSE(h.C("deng_7color_check")->IsEnabled());
+    h.panel->SelectEffect(0);
+    EXPECT_TRUE(h.C("deng_7color_check")->IsEnabled());
+    EXPECT_TRUE(h.C("deng_FXL_check")->IsEnabled());
+}
+
 TEST(LightPanel, ReceiverTypesUseTheirFamilysTable) {
     LightPanelHost h(6);  // mouse through its receiver
     EXPECT_EQ(h.panel->GetLightFamily(), 2);

@@ -82,7 +82,8 @@ inline QStringList ClippedTexts(ui::CPaintManagerUI& pm, ui::CControlUI* root) {
         if (cls != QLatin1String("LabelUI") && cls != QLatin1String("ButtonUI") &&
             cls != QLatin1String("OptionUI") && cls != QLatin1String("CheckBoxUI"))
             continue;
-        if (!c->IsVisible() || c->GetText().isEmpty() || (c->GetTextStyle() & Qt::TextWordWrap))
+        if (!c->IsVisible() || !c->isVisibleTo(root->window()) || c->GetText().isEmpty() ||
+            (c->GetTextStyle() & Qt::TextWordWrap))
             continue;
         const ui::TMargins t = c->GetTextPadding();
         const int need = QFontMetrics(pm.GetFont(c->GetFont())).horizontalAdvance(c->GetText()) +
