@@ -274,6 +274,10 @@ int CLightControlUI::GetSpeed() const {
     return s ? s->GetValue() : 0;
 }
 
+ui::CControlUI* CLightControlUI::ColorEdit(int component) const {
+    return ValidComponent(component) ? Control(kEdits[component]) : nullptr;
+}
+
 void CLightControlUI::SetColorText(int component, const QString& text) {
     if (!ValidComponent(component))
         return;

@@ -72,6 +72,8 @@ public:
     int GetSpeed() const;
     void SetColorText(int component, const QString& text);
     QString GetColorText(int component) const;
+    // The edit of a component ("deng_edit_R", "_G", "_B"); null when missing.
+    ui::CControlUI* ColorEdit(int component) const;
     // Palette selection and the colour button.
     void SetPaletteColor(uint32_t argb);
     uint32_t GetPaletteColor() const;  // 0xFF000000 without a palette

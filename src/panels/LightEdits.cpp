@@ -12,16 +12,6 @@ namespace panels {
 
 namespace {
 
-// The number a colour edit stands for; the edit is rewritten when its text
-// is not that number as "%d" ("300" -> "255", "" -> "0", "-5" -> "0").
-int TakeComponent(const QString& text, const std::function<void(const QString&)>& rewrite) {
-    const int value = ui::ColorComponentFromText(text);
-    const QString shown = QString::asprintf("%d", value);
-    if (text != shown)
-        rewrite(shown);
-    return value;
-}
-
 uint32_t WithComponent(uint32_t argb, int component, int value) {
     const int shift = 16 - 8 * component;  // red 16, green 8, blue 0
     return (argb & ~(0xFFu << shift)) | uint32_t(value) << shift;
@@ -173,9 +163,7 @@ int ColourEditLeft(devices::CVelmoraUSBDevice& device, int component) {
     CLightControlUI* panel = LightPanelOf(device);
     if (!panel || component < CLightControlUI::kRed || component > CLightControlUI::kBlue)
         return 0;
-    const int value = TakeComponent(panel->GetColorText(component), [&](const QString& shown) {
-        panel->SetColorText(component, shown);
-    });
+    const int value = ui::TakeColorComponent(panel->ColorEdit(component));
     // The other two components are what the device has, not what their
     // edits may hold unconfirmed.
     const devices::LightWords words = device.GetLightParams();

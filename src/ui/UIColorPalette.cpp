@@ -21,6 +21,17 @@ int ColorComponentFromText(const QString& text) {
     return std::min(value, 255);
 }
 
+int TakeColorComponent(CControlUI* edit) {
+    if (!edit)
+        return 0;
+    const QString text = edit->GetText();
+    const int value = ColorComponentFromText(text);
+    const QString shown = QString::number(value);
+    if (text != shown)
+        edit->SetText(shown);
+    return value;
+}
+
 CColorPaletteUI::CColorPaletteUI() {
     setFocusPolicy(Qt::ClickFocus);
 }

@@ -14,6 +14,12 @@ namespace ui {
 // and leading blanks; no number reads 0. The result is limited to 0..255.
 int ColorComponentFromText(const QString& text);
 
+class CControlUI;
+// The component an edit holds (ColorComponentFromText of its text); the
+// edit is rewritten with the number used when its text is not exactly that
+// number ("300" -> "255", "" -> "0", "-5" -> "0"). 0 without an edit.
+int TakeColorComponent(CControlUI* edit);
+
 class CColorPaletteUI : public CControlUI {
 public:
     CColorPaletteUI();
