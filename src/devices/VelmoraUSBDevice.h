@@ -279,9 +279,9 @@ protected:
     virtual void OnOnDeviceProfileChange(int profile, int stage);
     int GetActiveOnDeviceProfile() const { return activeOnDeviceProfile_; }
     void SetActiveOnDeviceProfile(int profile) { activeOnDeviceProfile_ = profile; }
-    // Timer 1002 of the entry after kReadSettingsDelayMs; without an entry
-    // a timer of the device's own.
-    void RequestSettingsRead();
+    // Timer 1002 of the entry after `delayMs`; without an entry a timer of
+    // the device's own.
+    void RequestSettingsRead(unsigned delayMs = kReadSettingsDelayMs);
 
     // --- Page binding helpers -----------------------------------------------
     virtual void OnPageNotify(ui::TNotifyUI&) {}

@@ -74,6 +74,20 @@ struct LightPanelHost {
     panels::CLightControlUI* panel = nullptr;
 };
 
+// The main window's way of building a page's lighting panel: the tag
+// "LightSetControlUI" stands for the panel's own file.
+struct PageCallback : ui::IDialogBuilderCallback {
+    ui::CControlUI* CreateControl(const QString& tag) override {
+        if (tag.compare(QLatin1String("LightSetControlUI"), Qt::CaseInsensitive) == 0) {
+            ui::CDialogBuilder builder;
+            return builder.Create(QStringLiteral("XML/CustomControlXML/LightControl.xml"));
+        }
+        if (ui::CControlUI* c = devices::CreateDeviceControl(tag))
+            return c;
+        return controls::CreateCustomControl(tag);
+    }
+};
+
 // Single-line texts of `root` that do not fit their control.
 inline QStringList ClippedTexts(ui::CPaintManagerUI& pm, ui::CControlUI* root) {
     QStringList clipped;
