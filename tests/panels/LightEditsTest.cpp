@@ -7,6 +7,7 @@
 #include "PanelTestSupport.h"
 #include "TestSupport.h"
 #include "controls/DeviceKeyButtonUI.h"
+#include "devices/MusicWords.h"
 #include "devices/light/LightFrame.h"
 #include "panels/LightEdits.h"
 
@@ -183,6 +184,44 @@ TEST_F(LightEdits, PageWithoutPanelChangesNothing) {
     EXPECT_EQ(EffectSelected(bare, 2), 0);
     EXPECT_EQ(ColourEditLeft(bare, 0), 0);
     EXPECT_EQ(bare.GetLightParams(), devices::LightWords{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LightEdits, MusicLightEditsChangeTheTargetColour) {
+    profiles::AudioLightInfo start;
+    start.AudioMode = 1;
+    start.BkColorR = 5;
+    start.FgColorR = 200;
+    start.SevenColorFlags = 1;
+    start.ColorTypeFlags = 1;  // peak colour
+    d->SetMusicColor(devices::ToMusicWords(start));
+    // A peak colour picked on the palette ends the colourful peaks.
+    host->Find<ui::CColorPaletteUI>("deng_audioColor_Pallet")->SetSelectColor(0xFF0A0B0C);
+    MusicPaletteColourChanged(*d);
+    auto music = devices::FromMusicWords(d->GetMusicColor());
+    EXPECT_EQ(music.FgColorR, 0x0A);
+    EXPECT_EQ(music.FgColorB, 0x0C);
+    EXPECT_EQ(music.SevenColorFlags, 0);
+    EXPECT_EQ(music.BkColorR, 5);
+    // The user switches to the base colour and types it.
+    host->Find<ui::COptionUI>("audio_BkColor_check")->Activate();
+    MusicOptionsChanged(*d);
+    EXPECT_EQ(panel->GetMusicColorText(CLightControlUI::kRed), "5") << "the base colour is shown";
+    host->Find("deng_audioedit_G")->SetText("300");
+    MusicColourEditLeft(*d, CLightControlUI::kGreen);
+    music = devices::FromMusicWords(d->GetMusicColor());
+    EXPECT_EQ(music.ColorTypeFlags, 0);
+    EXPECT_EQ(music.BkColorG, 255);
+    EXPECT_EQ(music.FgColorR, 0x0A) << "the peak colour stays";
+    EXPECT_EQ(panel->GetMusicColorText(CLightControlUI::kGreen), "255");
+    MusicPresetColourClicked(*d, 4);  // 0x19C6E6
+    EXPECT_EQ(devices::FromMusicWords(d->GetMusicColor()).BkColorB, 0xE6);
+    MusicStyleSelected(*d, 3);
+    EXPECT_EQ(devices::FromMusicWords(d->GetMusicColor()).AudioMode, 3);
+    EXPECT_FALSE(host->Find("light_audiocolor_layout")->IsEnabled());
 }
 
 }  // namespace
