@@ -34,6 +34,7 @@ inline void AddSkinFonts(ui::CPaintManagerUI& pm) {
     pm.AddFont(4, QStringLiteral("Noto Sans"), 16);
     pm.AddFont(7, QStringLiteral("Noto Sans"), 14);
     pm.AddFont(8, QStringLiteral("Noto Sans"), 12);
+    pm.AddFont(50, QStringLiteral("Noto Sans"), 18, true);
 }
 
 // Loads the skin's resource map and a language ("en" or "cn").
@@ -47,7 +48,7 @@ inline bool UseSkinLanguage(const char* language) {
 // The shipped lighting panel in a host of its own.
 struct LightPanelHost {
     explicit LightPanelHost(int family, int dpi = 96, const char* language = "en",
-                            QSize size = QSize(440, 560)) {
+                            QSize size = QSize(376, 442)) {
         EnsureRegistered();
         UseSkinLanguage(language);
         host = std::make_unique<uitest::Host>(QStringLiteral("XML/CustomControlXML/LightControl.xml"),
