@@ -1,6 +1,7 @@
 #include "app/ControlRegistry.h"
 
 #include "controls/CustomControls.h"
+#include "panels/LightControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/Debug.h"
 #include "ui/UIControl.h"
@@ -101,6 +102,7 @@ QStringList RegisterCustomControls() {
     // The layers that provide classes register them with the factory.
     controls::RegisterCustomControls();
     panels::RegisterMpDevicePower();
+    panels::RegisterLightControl();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {
