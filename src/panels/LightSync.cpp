@@ -1,6 +1,7 @@
 #include "panels/LightSync.h"
 
 #include "devices/VelmoraUSBDevice.h"
+#include "devices/light/LightState.h"
 #include "panels/LightEdits.h"
 #include "panels/LightLayout.h"
 
@@ -63,20 +64,14 @@ int EffectIndexFor(int family, const devices::LightPresetLists& presets, SharedE
 std::optional<SharedLightState> StartSynchronisedLighting(
     devices::CVelmoraUSBDevice& active, const std::vector<devices::CVelmoraUSBDevice*>& devices) {
     const devices::LightWords source = active.GetLightParams();
-    const std::optional<SharedEffect> effect = SharedEffectOf(
-        active.GetFamilyType(), PresetsOf(active), LightFields::Effect(source));
+    const std::optional<SharedEffect> effect =
+        SharedEffectOf(active.GetFamilyType(), PresetsOf(active), LightFields::Effect(source));
     if (!effect)
         return std::nullopt;
 
-    SharedLightState shared;
-    shared.effect = *effect;
-    shared.brightness = uint8_t(source[0] >> 8);
-    shared.speed = uint8_t(source[0] >> 16);
-    shared.direction = uint8_t(source[0] >> 24);
-    shared.colourful = uint8_t(source[1]);
-    shared.red = uint8_t(source[1] >> 8);
-    shared.green = uint8_t(source[1] >> 16);
-    shared.blue = uint8_t(source[1] >> 24);
+    const light::LightState s = light::LightState::FromWords(source);
+    const SharedLightState shared{*effect,     s.brightness, s.speed, s.direction,
+                                  s.colourful, s.red,        s.green, s.blue};
 
     const QSize screen = SettingsScreenSize();
     for (devices::CVelmoraUSBDevice* device : devices) {

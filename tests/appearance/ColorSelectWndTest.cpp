@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -23,20 +22,6 @@
 using appearance::CColorSelectWnd;
 
 namespace {
-
-// This test program keeps its user data in a home folder of its own.
-class PrivateHome : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("HOME", home_.path().toLocal8Bit());
-    }
-
-private:
-    QTemporaryDir home_;
-};
-[[maybe_unused]] ::testing::Environment* const kPrivateHome =
-    ::testing::AddGlobalTestEnvironment(new PrivateHome);
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -245,8 +230,8 @@ TEST_F(PaletteDialog, ColourfulOption) {
 }
 
 // Runs the dialog modally; `step` acts on it once it shows.
-CColorSelectWnd::Choice RunDialog(const std::function<void(CColorSelectWnd*)>& step,
-                                  uint32_t start, bool colourful, bool allowed) {
+CColorSelectWnd::Choice RunDialog(const std::function<void(CColorSelectWnd*)>& step, uint32_t start,
+                                  bool colourful, bool allowed) {
     QTimer::singleShot(0, [step] {
         CColorSelectWnd* open = nullptr;
         ASSERT_TRUE(testsupport::SpinUntil([&] {

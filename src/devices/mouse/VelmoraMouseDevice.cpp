@@ -81,17 +81,7 @@ int CVelmoraMouseDevice::RenderEffectC() {
 // --- Profile ------------------------------------------------------------------
 
 void CVelmoraMouseDevice::EnsureProfileFile() {
-    const QString user = GetUserFolder();
-    if (user.isEmpty())
-        return;
-    if (GetProfileName().isEmpty())
-        SetProfileName(SelectedProfileFromList());
-    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
-        return;
-    profile_.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
-    profile_.SetDefaultProfileFile(GetDefaultProfilePath());
-    if (!GetModelFileStem().isEmpty())
-        profile_.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
+    BindProfileFiles(profile_);
 }
 
 QString CVelmoraMouseDevice::GetProfilePath() const {
@@ -99,12 +89,8 @@ QString CVelmoraMouseDevice::GetProfilePath() const {
 }
 
 int CVelmoraMouseDevice::LoadProfile() {
-    EnsureProfileFile();
-    if (profile_.GetProfileFile().isEmpty())
+    if (!ReadProfileFiles(profile_))
         return 0;
-    profile_.LoadProfileDocument(profile_.GetProfileFile());
-    if (!profile_.GetLightConfigFile().isEmpty())
-        profile_.LoadLightConfig(profile_.GetLightConfigFile());
     assignments_ = profile_.GetKeyAssignments();
     MarkKeys();
     LoadLightState();

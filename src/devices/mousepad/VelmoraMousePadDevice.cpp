@@ -6,7 +6,6 @@
 #include "devices/light/PairLightEngine.h"
 #include "devices/mousepad/MousepadProtocol.h"
 #include "platform/Debug.h"
-#include "profiles/ProfileList.h"
 
 #include <algorithm>
 
@@ -44,17 +43,7 @@ int CVelmoraMousePadDevice::RenderEffectC() {
 // --- Profile --------------------------------------------------------------------
 
 void CVelmoraMousePadDevice::EnsureProfileFile() {
-    const QString user = GetUserFolder();
-    if (user.isEmpty())
-        return;
-    if (GetProfileName().isEmpty())
-        SetProfileName(SelectedProfileFromList());
-    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
-        return;
-    profile_.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
-    profile_.SetDefaultProfileFile(GetDefaultProfilePath());
-    if (!GetModelFileStem().isEmpty())
-        profile_.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
+    BindProfileFiles(profile_);
 }
 
 QString CVelmoraMousePadDevice::GetProfilePath() const {
@@ -62,12 +51,8 @@ QString CVelmoraMousePadDevice::GetProfilePath() const {
 }
 
 int CVelmoraMousePadDevice::LoadProfile() {
-    EnsureProfileFile();
-    if (profile_.GetProfileFile().isEmpty())
+    if (!ReadProfileFiles(profile_))
         return 0;
-    profile_.LoadProfileDocument(profile_.GetProfileFile());
-    if (!profile_.GetLightConfigFile().isEmpty())
-        profile_.LoadLightConfig(profile_.GetLightConfigFile());
     LoadLightState();
     return 1;
 }
