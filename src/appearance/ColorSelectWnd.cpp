@@ -86,7 +86,8 @@ void CColorSelectWnd::InitWindow() {
     profiles::EnsureUserFile(platform::GetUserDataRoot(), QString::fromLatin1(kConfigFile),
                              platform::GetDefaultDataFolder());
     const Json::Value doc = profiles::readjsonFile(ConfigPath());
-    m_config = doc.isObject() && doc[kRoot].isObject() ? doc[kRoot] : Json::Value(Json::objectValue);
+    m_config =
+        doc.isObject() && doc[kRoot].isObject() ? doc[kRoot] : Json::Value(Json::objectValue);
     LoadSwatches();
     ShowCurrent(true, true);
     ShowColourful();
@@ -100,7 +101,8 @@ void CColorSelectWnd::LoadSwatches() {
             continue;
         const Json::Value& colour = presets[n]["color"];
         uint32_t argb = 0;
-        if (colour.isString() && ParsePaletteColour(QString::fromStdString(colour.asString()), &argb))
+        if (colour.isString() &&
+            ParsePaletteColour(QString::fromStdString(colour.asString()), &argb))
             swatch->SetBkColor(argb);
     }
     m_preset = IndexMember(m_config, kPresetSelection);
@@ -114,15 +116,15 @@ void CColorSelectWnd::LoadSwatches() {
         ui::CControlUI* swatch = Swatch(kFavouritePrefix, n);
         if (!swatch)
             continue;
-        const Json::Value entry = favourites.isArray() && n < int(favourites.size()) &&
-                                          favourites[n].isObject()
-                                      ? favourites[n]
-                                      : Json::Value();
+        const Json::Value entry =
+            favourites.isArray() && n < int(favourites.size()) && favourites[n].isObject()
+                ? favourites[n]
+                : Json::Value();
         uint32_t argb = kWhite;
-        const bool filled = entry["UserData"].isString() && entry["UserData"].asString() == "1" &&
-                            entry["color"].isString() &&
-                            ParsePaletteColour(QString::fromStdString(entry["color"].asString()),
-                                               &argb);
+        const bool filled =
+            entry["UserData"].isString() && entry["UserData"].asString() == "1" &&
+            entry["color"].isString() &&
+            ParsePaletteColour(QString::fromStdString(entry["color"].asString()), &argb);
         swatch->SetBkColor(filled ? argb : kWhite);
         swatch->SetUserData(filled ? QStringLiteral("1") : QStringLiteral("0"));
         swatch->SetForeImage(filled ? QString() : QString::fromLatin1(kEmptySlotImage));
@@ -261,7 +263,8 @@ void CColorSelectWnd::EditLeft() {
     int parts[3] = {};
     for (int i = 0; i < 3; ++i)
         parts[i] = ui::TakeColorComponent(FindControl(QString::fromLatin1(kEdits[i])));
-    m_current = 0xFF000000u | uint32_t(parts[0]) << 16 | uint32_t(parts[1]) << 8 | uint32_t(parts[2]);
+    m_current =
+        0xFF000000u | uint32_t(parts[0]) << 16 | uint32_t(parts[1]) << 8 | uint32_t(parts[2]);
     ShowCurrent(true, false);
     FillFavourite();
 }
@@ -310,8 +313,8 @@ void CColorSelectWnd::Notify(ui::TNotifyUI& msg) {
     WindowImplBase::Notify(msg);
 }
 
-ui::LRESULT CColorSelectWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam,
-                                                 ui::LPARAM lParam, bool& handled) {
+ui::LRESULT CColorSelectWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::LPARAM lParam,
+                                                 bool& handled) {
     if (msg == kLanguageChanged) {
         if (ui::CControlUI* root = m_pm.GetRoot()) {
             root->ReloadText();

@@ -79,9 +79,9 @@ public:
     virtual void ShowLightParams(const LightWords& words) = 0;
     // The effect selected on the panel, -1 when none.
     virtual int GetSelectedEffect() const = 0;
-    // Whether synchronised lighting is on offer (two or more devices
+    // Whether the panel offers synchronised lighting (two or more devices
     // connected); the sync button shows for the effects that have it.
-    virtual void SetSyncAvailable(int flag) = 0;
+    virtual void SetSyncAvailable(bool available) = 0;
     // The music-light record (MusicWords.h): shown, and read back with the
     // colour target the user chose (the colour itself is not taken).
     virtual void SetMusicColor(const MusicWords& words) = 0;

@@ -413,13 +413,13 @@ void CLightControlUI::UpdateLayout(int family, int effect) {
     ApplyEnabled();
 }
 
-void CLightControlUI::SetSyncAvailable(int flag) {
-    m_syncAvailable = flag ? 1 : 0;
+void CLightControlUI::SetSyncAvailable(bool available) {
+    m_syncAvailable = available;
     UpdateLayout(m_family, GetSelectedEffect());
 }
 
 void CLightControlUI::ShowSyncButton(int request) {
-    SetVisible(kSyncButton, m_syncAvailable && request);
+    SetVisible(kSyncButton, m_syncAvailable && request != 0);
 }
 
 // --- Music light -------------------------------------------------------------------

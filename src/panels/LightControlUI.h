@@ -98,8 +98,8 @@ public:
     // Shows and enables the parts the family's table gives for the effect;
     // a family without a table leaves everything as it is.
     void UpdateLayout(int family, int effect);
-    void SetSyncAvailable(int flag) override;
-    int IsSyncAvailable() const { return m_syncAvailable; }
+    void SetSyncAvailable(bool available) override;
+    bool IsSyncAvailable() const { return m_syncAvailable; }
     // "deng_same_mode" shows when sync is available and `request` is set.
     void ShowSyncButton(int request);
 
@@ -148,7 +148,7 @@ private:
     uint32_t ButtonColour(const char* prefix, int n) const;
 
     int m_family = 0;
-    int m_syncAvailable = 0;
+    bool m_syncAvailable = false;
     profiles::AudioLightInfo m_music;
     std::map<QString, bool> m_ownEnabled;
     bool m_notifying = false;  // registered as a notifier of the manager

@@ -177,7 +177,8 @@ int ColourEditLeft(devices::CVelmoraUSBDevice& device, int component) {
 int ZzccModeSelected(devices::CVelmoraUSBDevice& device, int mode) {
     if (!LightPanelOf(device) || mode < 0)
         return 0;
-    return ApplyLightEdit(device, [&](devices::LightWords& w) { LightFields::SetZzccMode(w, mode); });
+    return ApplyLightEdit(device,
+                          [&](devices::LightWords& w) { LightFields::SetZzccMode(w, mode); });
 }
 
 void MusicStyleSelected(devices::CVelmoraUSBDevice& device, int style) {

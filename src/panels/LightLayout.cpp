@@ -69,11 +69,8 @@ const Line kMouse[] = {
 
 // The mousepad and the headset share one table.
 const Line kPairFamilies[] = {
-    {{0, E}, "111111", kNone},
-    {{1, E}, "000110", kSync},
-    {{2, 4, E}, "111110", kSync},
-    {{3, E}, "011100", kSync},
-    {{8, E}, "000000", kSync},
+    {{0, E}, "111111", kNone}, {{1, E}, "000110", kSync}, {{2, 4, E}, "111110", kSync},
+    {{3, E}, "011100", kSync}, {{8, E}, "000000", kSync},
 };
 
 std::span<const Line> TableOf(int family) {

@@ -17,17 +17,17 @@ inline constexpr int kFamilyHeadset = 7;
 // What one table line sets. The six flags enable (true) or disable their
 // part; the rest are the line's extras.
 struct LightLayoutRule {
-    bool colourful = false;    // "deng_7color_check"
-    bool colourRow = false;    // "deng_color_layout"
-    bool palette = false;      // "colorpallet_layout"
-    bool brightness = false;   // "deng_light_layout"
-    bool speed = false;        // "deng_speed_layout"
-    bool direction = false;    // "deng_fx_layout"
-    bool sync = false;         // offers "deng_same_mode" (when sync is available)
-    bool speedHidden = false;  // "deng_speed_layout" hidden
-    bool zzccShown = false;    // "light_combo_ZZCCmodeSelectLayout" shown
-    bool customShown = false;  // "lightcustom_layout" shown
-    bool musicShown = false;   // "light_combo_AudiomodeSelectLayout" shown, colour page 1
+    bool colourful = false;             // "deng_7color_check"
+    bool colourRow = false;             // "deng_color_layout"
+    bool palette = false;               // "colorpallet_layout"
+    bool brightness = false;            // "deng_light_layout"
+    bool speed = false;                 // "deng_speed_layout"
+    bool direction = false;             // "deng_fx_layout"
+    bool sync = false;                  // offers "deng_same_mode" (when sync is available)
+    bool speedHidden = false;           // "deng_speed_layout" hidden
+    bool zzccShown = false;             // "light_combo_ZZCCmodeSelectLayout" shown
+    bool customShown = false;           // "lightcustom_layout" shown
+    bool musicShown = false;            // "light_combo_AudiomodeSelectLayout" shown, colour page 1
     bool colourLayoutDisabled = false;  // "light_color_layout" disabled
     // Direction texts of "deng_FXL_check" / "deng_FXR_check" for this line;
     // null keeps the family's.
@@ -37,10 +37,10 @@ struct LightLayoutRule {
 
 // The family's first step before its line applies: what it resets.
 struct LightLayoutReset {
-    bool hideCustom = false;     // "lightcustom_layout"
-    bool hideZzcc = false;       // "light_combo_ZZCCmodeSelectLayout"
-    bool hideMusic = false;      // "light_combo_AudiomodeSelectLayout"
-    bool showSpeed = false;      // "deng_speed_layout" visible again
+    bool hideCustom = false;          // "lightcustom_layout"
+    bool hideZzcc = false;            // "light_combo_ZZCCmodeSelectLayout"
+    bool hideMusic = false;           // "light_combo_AudiomodeSelectLayout"
+    bool showSpeed = false;           // "deng_speed_layout" visible again
     bool enableColourLayout = false;  // "light_color_layout"
     bool firstColourPage = false;     // page 0 of "light_color_tablayout"
     const char* leftText = nullptr;   // direction texts, null: unchanged

@@ -22,8 +22,8 @@ const QString kPadInput = "sim:mousepad/cable?vid_320f&pid_1004&mi_01&col03";
 TEST(MousepadBlock, GoldenBytes) {
     // Profile 2, effect id 7, brightness 3, 4 - speed = 1, direction 1,
     // colourful, colour 10/20/30, bytes 9..20 kept as they are.
-    const SettingsBytes bytes = {2, 7, 3, 1, 1, 1, 10, 20, 30, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5,
-                                 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC};
+    const SettingsBytes bytes = {2,    7,    3,    1,    1,    1,    10,   20,   30,   0xA1, 0xA2,
+                                 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC};
     const MousepadSettingsBlock b = MousepadSettingsBlock::Decode(bytes);
     EXPECT_EQ(b.activeProfile, 2);
     EXPECT_EQ(b.effectId, 7);
@@ -137,8 +137,8 @@ TEST_F(Mousepad, ShippedPageBindsFifteenLightsAndTheLightingPanel) {
 TEST_F(Mousepad, ConnectionReadsInformationProfileAndBlock) {
     // Active profile 1: its block at 48, bytes 9..20 of the mousepad's own.
     Put(0, {1});
-    Put(48, {0, 7, 2, 3, 0, 1, 9, 8, 7, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9,
-             0xBA, 0xBB, 0xBC});
+    Put(48, {0,    7,    2,    3,    0,    1,    9,    8,    7,    0xB1, 0xB2,
+             0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB, 0xBC});
     Connect();
     EXPECT_EQ(d->OnDeviceOpened(), kDone);
     EXPECT_TRUE(d->HasInformation());
@@ -182,20 +182,19 @@ TEST_F(Mousepad, NothingIsWrittenBeforeTheFirstRead) {
 }
 
 TEST_F(Mousepad, WriteTakesTheLightStateAndKeepsTheUnknownBytes) {
-    Put(0, {0, 1, 4, 2, 0, 1, 255, 0, 0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9,
-            0xCA, 0xCB, 0xCC});
+    Put(0, {0,    1,    4,    2,    0,    1,    255,  0,    0,    0xC1, 0xC2,
+            0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC});
     Connect();
     ASSERT_EQ(d->OnDeviceOpened(), kDone);
     // Flow (index 7), brightness 2, speed 4, direction 1, plain colour.
     d->SetLightParams({7 | 2 << 8 | 4 << 16 | 1u << 24, 0 | 11 << 8 | 22 << 16 | 33u << 24, 0, 0});
     d->LoadLightState();
     ASSERT_EQ(Write(), kDone);
-    const std::vector<uint8_t> expected = {0, 7, 2, 0, 1, 0, 11, 22, 33, 0xC1, 0xC2,
-                                           0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB,
-                                           0xCC};
+    const std::vector<uint8_t> expected = {0,    7,    2,    0,    1,    0,    11,
+                                           22,   33,   0xC1, 0xC2, 0xC3, 0xC4, 0xC5,
+                                           0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC};
     EXPECT_EQ(Written(0), expected);
-    const Json::Value light =
-        profiles::readjsonFile(d->GetProfilePath())["Device"][0]["LightInfo"];
+    const Json::Value light = profiles::readjsonFile(d->GetProfilePath())["Device"][0]["LightInfo"];
     EXPECT_EQ(light["Fx"].asInt(), 0) << "saved only when asked";
     d->SaveProfile();
     EXPECT_EQ(profiles::readjsonFile(d->GetProfilePath())["Device"][0]["LightInfo"]["Fx"].asInt(),

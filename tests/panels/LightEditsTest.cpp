@@ -30,8 +30,7 @@ protected:
     void SetUp() override {
         paneltest::EnsureRegistered();
         ASSERT_TRUE(paneltest::UseSkinLanguage("en"));
-        host = std::make_unique<uitest::Host>(MousePageWithPanel(), QSize(900, 700), 96,
-                                              &callback);
+        host = std::make_unique<uitest::Host>(MousePageWithPanel(), QSize(900, 700), 96, &callback);
         d = dynamic_cast<devices::CVelmoraMouseDevice*>(host->root);
         ASSERT_NE(d, nullptr);
         devtest::ConfigureMouse(*d, folder.name);

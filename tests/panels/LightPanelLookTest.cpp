@@ -36,7 +36,7 @@ TEST_P(LightPanelLook, FitsItsTextsAndIsSaved) {
                                   "light_mode_flash_text"};
     names.resize(32, QStringLiteral("light_mode_steady_text"));
     h.panel->SetEffectList(names, std::vector<int32_t>(names.size(), 1), 4, 4);
-    h.panel->SetSyncAvailable(1);
+    h.panel->SetSyncAvailable(true);
     h.panel->ShowLightParams({uint32_t(c.effect) | 3 << 8 | 2 << 16 | 1u << 24,
                               0 | 25 << 8 | 198 << 16 | 230u << 24, 0, 0});
     h.host->pm->UpdateLayout();
@@ -53,14 +53,13 @@ TEST_P(LightPanelLook, FitsItsTextsAndIsSaved) {
         EXPECT_FALSE(line.startsWith(QLatin1String("UI:"))) << line.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, LightPanelLook,
-    ::testing::Values(LookCase{2, 2, 96, "en"}, LookCase{2, 2, 192, "en"}, LookCase{2, 2, 96, "cn"},
-                      LookCase{2, 2, 192, "cn"}, LookCase{1, 3, 96, "en"},
-                      LookCase{1, 3, 192, "cn"}, LookCase{1, 29, 96, "en"},
-                      LookCase{1, 29, 96, "cn"}, LookCase{1, 19, 96, "cn"},
-                      LookCase{1, 17, 192, "en"}, LookCase{3, 2, 96, "en"},
-                      LookCase{3, 2, 192, "en"}, LookCase{3, 2, 96, "cn"},
-                      LookCase{3, 2, 192, "cn"}));
+INSTANTIATE_TEST_SUITE_P(Families, LightPanelLook,
+                         ::testing::Values(LookCase{2, 2, 96, "en"}, LookCase{2, 2, 192, "en"},
+                                           LookCase{2, 2, 96, "cn"}, LookCase{2, 2, 192, "cn"},
+                                           LookCase{1, 3, 96, "en"}, LookCase{1, 3, 192, "cn"},
+                                           LookCase{1, 29, 96, "en"}, LookCase{1, 29, 96, "cn"},
+                                           LookCase{1, 19, 96, "cn"}, LookCase{1, 17, 192, "en"},
+                                           LookCase{3, 2, 96, "en"}, LookCase{3, 2, 192, "en"},
+                                           LookCase{3, 2, 96, "cn"}, LookCase{3, 2, 192, "cn"}));
 
 }  // namespace

@@ -30,9 +30,9 @@ Look LookOf(const LightPanelHost& h) {
          {"lighteffect_layout", "deng_7color_check", "deng_color_layout", "colorpallet_layout",
           "deng_light_layout", "deng_speed_layout", "deng_fx_layout", "light_color_layout"})
         look.enabled[name] = h.C(name)->IsEnabled();
-    for (const char* name : {"deng_speed_layout", "light_combo_ZZCCmodeSelectLayout",
-                             "lightcustom_layout", "light_combo_AudiomodeSelectLayout",
-                             "deng_same_mode"})
+    for (const char* name :
+         {"deng_speed_layout", "light_combo_ZZCCmodeSelectLayout", "lightcustom_layout",
+          "light_combo_AudiomodeSelectLayout", "deng_same_mode"})
         look.visible[name] = h.C(name)->IsOwnVisible();
     look.colourPage = h.As<ui::CTabLayoutUI>("light_color_tablayout")->GetCurSel();
     look.left = h.C("deng_FXL_check")->GetTextId();
@@ -135,7 +135,7 @@ TEST_P(LayoutTable, ShowsAndEnablesTheLinesParts) {
     const Line line = GetParam();
     LightPanelHost h(line.family);
     ASSERT_NE(h.panel, nullptr);
-    h.panel->SetSyncAvailable(1);
+    h.panel->SetSyncAvailable(true);
     for (int effect : line.effects) {
         // Whatever effect came before, the line's look is the same.
         for (int before : {-1, 4, 11, 17, 19, 29}) {
@@ -173,8 +173,8 @@ TEST(LightPanel, KeyboardZoneEffectAndBack) {
 TEST(LightPanel, ControlsInsideADisabledPartCannotBeUsed) {
     LightPanelHost h(2);
     h.panel->SelectEffect(1);  // spectrum: no colour, no direction
-    for (const char* name : {"deng_edit_R", "deng_Color_Pallet", "color_option_3", "deng_colordp_btn",
-                             "deng_FXL_check"})
+    for (const char* name : {"deng_edit_R", "deng_Color_Pallet", "color_option_3",
+                             "deng_colordp_btn", "deng_FXL_check"})
         EXPECT_FALSE(h.C(name)->IsEnabled()) << name;
     EXPECT_FALSE(h.As<ui::COptionUI>("deng_FXR_check")->Activate());
     h.panel->SelectEffect(3);  // steady: colour, no colourful mode
@@ -197,13 +197,13 @@ TEST(LightPanel, SyncButtonNeedsAvailabilityAndAnEffectThatOffersIt) {
     LightPanelHost h(3);
     h.panel->SelectEffect(2);  // breathing: offers sync
     EXPECT_FALSE(h.C("deng_same_mode")->IsOwnVisible()) << "one device: not offered";
-    h.panel->SetSyncAvailable(1);
+    h.panel->SetSyncAvailable(true);
     EXPECT_TRUE(h.C("deng_same_mode")->IsOwnVisible());
     h.panel->SelectEffect(0);  // wave: no sync
     EXPECT_FALSE(h.C("deng_same_mode")->IsOwnVisible());
     h.panel->SelectEffect(8);
     EXPECT_TRUE(h.C("deng_same_mode")->IsOwnVisible());
-    h.panel->SetSyncAvailable(0);
+    h.panel->SetSyncAvailable(false);
     EXPECT_FALSE(h.C("deng_same_mode")->IsOwnVisible());
     h.panel->ShowSyncButton(1);
     EXPECT_FALSE(h.C("deng_same_mode")->IsOwnVisible());
@@ -273,10 +273,11 @@ TEST(LightPanel, TwoPanelsInOneWindowKeepTheirOwnDirection) {
     paneltest::EnsureRegistered();
     paneltest::UseSkinLanguage("en");
     const QString file = platform::SkinFolder() + "XML/CustomControlXML/LightControl.xml";
-    uitest::Host host(QStringLiteral("<VerticalLayout><Include source=\"%1\"/><Include source=\"%1\"/>"
-                                     "</VerticalLayout>")
-                          .arg(file),
-                      QSize(440, 1100));
+    uitest::Host host(
+        QStringLiteral("<VerticalLayout><Include source=\"%1\"/><Include source=\"%1\"/>"
+                       "</VerticalLayout>")
+            .arg(file),
+        QSize(440, 1100));
     std::vector<CLightControlUI*> panels;
     for (QWidget* w : host.root->findChildren<QWidget*>())
         if (auto* p = dynamic_cast<CLightControlUI*>(w))
@@ -359,7 +360,7 @@ TEST(LightPanel, MissingControlsMakeOperationsHarmless) {
     panel->SetEffectList({"a"}, {1}, 4, 4);
     panel->SetLightState(17, 0xFFFFFF01u, 0);
     panel->UpdateLayout(1, 17);
-    panel->SetSyncAvailable(1);
+    panel->SetSyncAvailable(true);
     EXPECT_EQ(panel->GetSelectedEffect(), -1);
     EXPECT_EQ(panel->GetBrightness(), 0);
     EXPECT_EQ(panel->GetSpeed(), 0);

@@ -51,8 +51,8 @@ struct LightPanelHost {
                             QSize size = QSize(376, 442)) {
         EnsureRegistered();
         UseSkinLanguage(language);
-        host = std::make_unique<uitest::Host>(QStringLiteral("XML/CustomControlXML/LightControl.xml"),
-                                              size * dpi / 96, dpi);
+        host = std::make_unique<uitest::Host>(
+            QStringLiteral("XML/CustomControlXML/LightControl.xml"), size * dpi / 96, dpi);
         AddSkinFonts(*host->pm);
         panel = dynamic_cast<panels::CLightControlUI*>(host->root);
         if (!panel)

@@ -16,8 +16,8 @@ void CVelmoraMousePadDevice::BuildPage() {
         return;
     }
     ClearPageTables();
-    if (auto* panel =
-            dynamic_cast<ui::CContainerUI*>(FindPageControl(QString::fromLatin1(kLightContainer)))) {
+    if (auto* panel = dynamic_cast<ui::CContainerUI*>(
+            FindPageControl(QString::fromLatin1(kLightContainer)))) {
         SetSelectPanel(panel);
         for (int i = 0; i < panel->GetCount(); ++i) {
             ui::CControlUI* child = panel->GetItemAt(i);

@@ -13,7 +13,8 @@
 namespace devices::mousepad {
 
 // BeginAccess, the information block, EndAccess.
-int ReadInformation(hid::CommandChannel& channel, std::array<uint8_t, hid::kDeviceInfoLength>* info);
+int ReadInformation(hid::CommandChannel& channel,
+                    std::array<uint8_t, hid::kDeviceInfoLength>* info);
 
 // The active on-device profile (settings byte 0, below 16) and the first 21
 // of the 48 bytes at profile x 48. Nothing is given back unless both reads

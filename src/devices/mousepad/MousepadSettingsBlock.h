@@ -44,15 +44,15 @@ static_assert(kSettingsBlockSize <= kReadBlockSize && kSettingsBlockSize <= kWri
 // The block as the mousepad holds it. Byte 1 is an effect id of the
 // supported list and byte 3 is 4 - speed index.
 struct MousepadSettingsBlock {
-    uint8_t activeProfile = 0;  // 0: active on-device profile (block 0 only)
-    uint8_t effectId = 0;       // 1: light effect id
-    uint8_t brightness = 0;     // 2: brightness index 0..4
-    uint8_t inverseSpeed = 0;   // 3: 4 - speed index
-    uint8_t direction = 0;      // 4: effect direction
-    uint8_t colourful = 0;      // 5: colourful flag
-    uint8_t red = 0;            // 6: fixed colour
-    uint8_t green = 0;          // 7
-    uint8_t blue = 0;           // 8
+    uint8_t activeProfile = 0;                      // 0: active on-device profile (block 0 only)
+    uint8_t effectId = 0;                           // 1: light effect id
+    uint8_t brightness = 0;                         // 2: brightness index 0..4
+    uint8_t inverseSpeed = 0;                       // 3: 4 - speed index
+    uint8_t direction = 0;                          // 4: effect direction
+    uint8_t colourful = 0;                          // 5: colourful flag
+    uint8_t red = 0;                                // 6: fixed colour
+    uint8_t green = 0;                              // 7
+    uint8_t blue = 0;                               // 8
     std::array<uint8_t, offset::kKeptSize> kept{};  // 9..20: as read
 
     static MousepadSettingsBlock Decode(std::span<const uint8_t, kSettingsBlockSize> bytes);
