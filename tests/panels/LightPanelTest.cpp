@@ -3,10 +3,13 @@
 // skin lacking controls.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 #include <map>
 #include <string>
 
 #include "PanelTestSupport.h"
+#include "devices/LightPresets.h"
 #include "devices/MusicWords.h"
 #include "panels/LightLayout.h"
 
@@ -374,6 +377,43 @@ TEST(LightPanel, MissingControlsMakeOperationsHarmless) {
     panel->GetMusicLight(true);
     EXPECT_TRUE(debug.Contains(" SetAudioLightInfo control is NULL"));
     EXPECT_TRUE(debug.Contains("GetAudioLightInfo control is NULL"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LightPanelTexts, EveryTextTheLightingPartsShowExistsInBothLanguages) {
+    QStringList ids;
+    const QRegularExpression re(QStringLiteral("(?:textid|tooltipid|prompttextid)=\"([^\"]+)\""));
+    for (const char* file :
+         {"XML/CustomControlXML/LightControl.xml", "XML/DeviceXml/mousepaddevice.xml"}) {
+        QFile f(platform::SkinFolder() + QString::fromLatin1(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        const QString body = QString::fromUtf8(f.readAll());
+        for (auto m = re.globalMatch(body); m.hasNext();)
+            ids << m.next().captured(1);
+    }
+    ASSERT_GT(ids.size(), 30);
+    // The effect names of every preset set, and the direction texts the
+    // layout tables set.
+    for (int set = 0; set < 4; ++set)
+        for (const QString& name :
+             devices::ReadLightPresets({}, platform::GetDefaultDataFolder() + "default_light.json",
+                                       {}, set)
+                 .presetNames)
+            ids << name;
+    for (const char* id : {"light_set_right_to_left_text", "light_set_left_to_right_text",
+                           "light_set_down_to_up_text", "light_set_up_to_down_text",
+                           "light_set_outside_to_inside_text", "light_set_inside_to_outside_text"})
+        ids << QString::fromLatin1(id);
+    ids.removeDuplicates();
+    auto* rm = ui::CResourceManager::GetInstance();
+    for (const char* language : {"en", "cn"}) {
+        ASSERT_TRUE(paneltest::UseSkinLanguage(language));
+        for (const QString& id : ids)
+            EXPECT_TRUE(rm->HasText(id)) << language << ": " << id.toStdString();
+    }
 }
 
 }  // namespace
