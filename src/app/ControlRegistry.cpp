@@ -4,6 +4,7 @@
 #include "controls/CustomControls.h"
 #include "devices/DeviceControls.h"
 #include "panels/DeviceProfileUI.h"
+#include "panels/LightControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/Debug.h"
 #include "ui/UIControl.h"
@@ -107,6 +108,7 @@ QStringList RegisterCustomControls() {
     panels::RegisterMpDevicePower();
     devices::RegisterDeviceControls();
     panels::RegisterDeviceProfile();
+    panels::RegisterLightControl();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {

@@ -104,9 +104,20 @@ inline constexpr char kLightPanelInterface[] = "LightControlPanel";
 class ILightPanel {
 public:
     virtual ~ILightPanel() = default;
+    // The family whose effect tables the panel uses (receivers count as
+    // their family).
     virtual void SetDeviceType(int type) = 0;
+    // The effect list (preset names and visible flags) of the preset set.
     virtual void SetPresetLists(const LightPresetLists& lists) = 0;
+    // Shows the four light words: effect, sliders, colour, options.
     virtual void ShowLightParams(const LightWords& words) = 0;
+    // The effect selected on the panel, -1 when none.
+    virtual int GetSelectedEffect() const = 0;
+    // Whether the panel offers synchronised lighting (two or more devices
+    // connected); the sync button shows for the effects that have it.
+    virtual void SetSyncAvailable(bool available) = 0;
+    // The music-light record (MusicWords.h): shown, and read back with the
+    // colour target the user chose (the colour itself is not taken).
     virtual void SetMusicColor(const MusicWords& words) = 0;
     virtual MusicWords GetMusicColor() const = 0;
     // Whether the panel offers synchronised lighting (two or more devices

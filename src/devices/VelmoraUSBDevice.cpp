@@ -301,9 +301,9 @@ void CVelmoraUSBDevice::OnOnDeviceProfileChange(int profile, int) {
     activeOnDeviceProfile_ = profile;
 }
 
-void CVelmoraUSBDevice::RequestSettingsRead() {
+void CVelmoraUSBDevice::RequestSettingsRead(unsigned delayMs) {
     if (entry_) {
-        entry_->RequestTimer(kTimerReadSettings, kReadSettingsDelayMs);
+        entry_->RequestTimer(kTimerReadSettings, delayMs);
         return;
     }
     if (!settingsReadTimer_) {
@@ -312,7 +312,7 @@ void CVelmoraUSBDevice::RequestSettingsRead() {
         QObject::connect(settingsReadTimer_.get(), &QTimer::timeout,
                          [this] { ReadDeviceSettings(); });
     }
-    settingsReadTimer_->start(int(kReadSettingsDelayMs));
+    settingsReadTimer_->start(int(delayMs));
 }
 
 // --- Light ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/ControlRegistry.h"
 #include "platform/Folders.h"
 #include "ui/UIControl.h"
+#include "ui/UIDlgBuilder.h"
 #include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ TEST(BuilderCallback, CreatesRegisteredClassesAndNothingForTheRest) {
     EXPECT_TRUE(registered.contains("CCircleProgressUI"));
     EXPECT_TRUE(registered.contains("CMpDevicePowerUI"));
     EXPECT_TRUE(registered.contains("CDeviceProfileUI"));
+    EXPECT_TRUE(registered.contains("CLightControlUI"));
     for (const QString& name : registered)
         EXPECT_TRUE(CustomControlClassNames().contains(name)) << name.toStdString();
 
@@ -69,4 +71,21 @@ TEST(BuilderCallback, LayoutRowWithoutItsFileGivesNothing) {
     if (QFile::exists(platform::ResolvePath(platform::SkinFolder(), row.layoutFile)))
         GTEST_SKIP() << "the layout exists in this build";
     EXPECT_EQ(CreateMainControl("VirtualSetControlUI", &pm, nullptr), nullptr);
+}
+
+TEST(BuilderCallback, PageTagBuildsTheLightingPanelFromItsFile) {
+    RegisterCustomControls();
+    ui::CPaintManagerUI::SetResourcePath(platform::SkinFolder());
+    ui::CPaintManagerUI pm;
+    struct Callback : ui::IDialogBuilderCallback {
+        ui::CPaintManagerUI* pm = nullptr;
+        ui::CControlUI* CreateControl(const QString& tag) override {
+            return CreateMainControl(tag, pm, this);
+        }
+    } callback;
+    callback.pm = &pm;
+    std::unique_ptr<ui::CControlUI> panel(CreateMainControl("LightSetControlUI", &pm, &callback));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->GetName(), "LightControlItem");
+    EXPECT_NE(panel->GetInterface("LightControlPanel"), nullptr);
 }

@@ -2,6 +2,7 @@
 // and shoot downloads, status and on-device changes.
 #include "devices/mouse/VelmoraMouseDevice.h"
 
+#include "devices/LightInfoState.h"
 #include "devices/light/MouseLightEngine.h"
 #include "devices/mouse/EventImage.h"
 #include "platform/Debug.h"
@@ -19,38 +20,6 @@ namespace {
 
 constexpr uint8_t kMacroActionA = 0x70;
 constexpr uint8_t kMacroActionB = 0x71;
-
-light::LightState FromLightInfo(const profiles::LightInfo& i) {
-    light::LightState s;
-    s.effect = i.SelectItem;
-    s.brightness = i.Light;
-    s.speed = i.Speed;
-    s.direction = i.Fx;
-    s.colourful = i.MultiColor;
-    s.red = i.Red;
-    s.green = i.Green;
-    s.blue = i.Blue;
-    s.zzccMode = i.ZZCCLedMode;
-    s.customGroup = i.CustomGroup;
-    s.oldLedMode = i.OldLedmode;
-    return s;
-}
-
-profiles::LightInfo ToLightInfo(const light::LightState& s) {
-    profiles::LightInfo i;
-    i.SelectItem = s.effect;
-    i.Light = s.brightness;
-    i.Speed = s.speed;
-    i.Fx = s.direction;
-    i.MultiColor = s.colourful ? 1 : 0;
-    i.Red = s.red;
-    i.Green = s.green;
-    i.Blue = s.blue;
-    i.ZZCCLedMode = s.zzccMode;
-    i.CustomGroup = s.customGroup;
-    i.OldLedmode = s.oldLedMode;
-    return i;
-}
 
 bool IsMacroAction(const profiles::KeyAction& a) {
     return a.group == kMacroActionA || a.group == kMacroActionB;
@@ -112,17 +81,7 @@ int CVelmoraMouseDevice::RenderEffectC() {
 // --- Profile ------------------------------------------------------------------
 
 void CVelmoraMouseDevice::EnsureProfileFile() {
-    const QString user = GetUserFolder();
-    if (user.isEmpty())
-        return;
-    if (GetProfileName().isEmpty())
-        SetProfileName(SelectedProfileFromList());
-    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
-        return;
-    profile_.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
-    profile_.SetDefaultProfileFile(GetDefaultProfilePath());
-    if (!GetModelFileStem().isEmpty())
-        profile_.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
+    BindProfileFiles(profile_);
 }
 
 QString CVelmoraMouseDevice::GetProfilePath() const {
@@ -130,12 +89,8 @@ QString CVelmoraMouseDevice::GetProfilePath() const {
 }
 
 int CVelmoraMouseDevice::LoadProfile() {
-    EnsureProfileFile();
-    if (profile_.GetProfileFile().isEmpty())
+    if (!ReadProfileFiles(profile_))
         return 0;
-    profile_.LoadProfileDocument(profile_.GetProfileFile());
-    if (!profile_.GetLightConfigFile().isEmpty())
-        profile_.LoadLightConfig(profile_.GetLightConfigFile());
     assignments_ = profile_.GetKeyAssignments();
     MarkKeys();
     LoadLightState();
@@ -164,7 +119,7 @@ void CVelmoraMouseDevice::SetPresetSetIndex(int index) {
 
 std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightState() {
     LightLoad load;
-    load.state = FromLightInfo(profile_.GetLightInfo());
+    load.state = LightStateFromInfo(profile_.GetLightInfo());
     load.colourTable = profile_.GetLightList();
     load.steps = profile_.GetLightEffect();
     return load;
@@ -172,7 +127,7 @@ std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightStat
 
 void CVelmoraMouseDevice::SetLightParams(const LightWords& words) {
     StoreLightWords(words);
-    profile_.SetLightInfo(ToLightInfo(lightState_));
+    profile_.SetLightInfo(LightInfoFromState(lightState_));
 }
 
 void CVelmoraMouseDevice::SetSystemWords(const profiles::MouseSystemSettings& words) {
@@ -267,7 +222,7 @@ int CVelmoraMouseDevice::DoReadDeviceSettings() {
     state.green = block.green;
     state.blue = block.blue;
     // The profile file is written only when the mouse brought a change.
-    const profiles::LightInfo light = ToLightInfo(state);
+    const profiles::LightInfo light = LightInfoFromState(state);
     if (!(profile_.GetLightInfo() == light) ||
         profile_.GetActiveDpiStage() != block.currentDpiStage) {
         profile_.SetActiveDpiStage(block.currentDpiStage);
