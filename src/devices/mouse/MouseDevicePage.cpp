@@ -102,10 +102,12 @@ void CVelmoraMouseDevice::BindMousePanels() {
     keyPanel_ = FindPanel<IKeyPanel>("KeySetControlItem", kKeyPanelInterface);
     if (keyPanel_) {
         keyPanel_->BindKeyControls();
-        keyPanel_->SetKeyFamily(hid::kMouseWired);
+        // A page made from the receiver row has device type 6.
+        keyPanel_->SetKeyFamily(GetDeviceType());
         keyPanel_->ShowKeyPanel(false);
         keyPanel_->SetMainWindow(GetMainWindow());
-        keyPanel_->SetMacroNames(macroPanel_ ? macroPanel_->MacroNames() : presets_.macroNames);
+        panelMacroNames_ = macroPanel_ ? macroPanel_->MacroNames() : presets_.macroNames;
+        keyPanel_->SetMacroNames(panelMacroNames_);
     }
     shootPanel_ = FindPanel<IShootPanel>("ShootControlItem", kShootPanelInterface);
     if (shootPanel_) {
@@ -201,14 +203,18 @@ void CVelmoraMouseDevice::SelectKey(int keyIndex) {
         platform::DebugLine(QStringLiteral("mouse key %1 is not on this device").arg(keyIndex));
         return;
     }
-    CVelmoraUSBDevice::SelectKey(keyIndex);
-    if (keyPanel_)
-        keyPanel_->ShowKeyPanel(true);
-    if (keyIndex < 0 || keyIndex >= int(assignments_.size()))
+    // A key without a "KeyList" entry is never selected.
+    if (keyIndex < 0 || keyIndex >= int(assignments_.size())) {
+        platform::DebugLine(QStringLiteral("mouse key %1 has no assignment").arg(keyIndex));
         return;
+    }
+    CVelmoraUSBDevice::SelectKey(keyIndex);
     MarkKeys();
-    if (keyPanel_)
-        keyPanel_->SetKeyEntry(assignments_[std::size_t(keyIndex)]);
+    if (!keyPanel_)
+        return;
+    // The macro list may have changed since the panel was filled.
+    RefreshMacroNames();
+    keyPanel_->SetKeyEntry(assignments_[std::size_t(keyIndex)]);
 }
 
 // --- Light preview -------------------------------------------------------------------
