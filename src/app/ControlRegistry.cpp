@@ -1,7 +1,9 @@
 #include "app/ControlRegistry.h"
 
 #include "controls/CustomControls.h"
+#include "panels/KeySetControlUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "panels/ShootControlUI.h"
 #include "platform/Debug.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlFactory.h"
@@ -101,6 +103,8 @@ QStringList RegisterCustomControls() {
     // The layers that provide classes register them with the factory.
     controls::RegisterCustomControls();
     panels::RegisterMpDevicePower();
+    panels::RegisterKeySetControl();
+    panels::RegisterShootControl();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {
