@@ -1,5 +1,6 @@
 #include "panels/KeySetControlUI.h"
 
+#include "panels/EditNumbers.h"
 #include "panels/KeyActionCodes.h"
 #include "panels/PanelOptionGroups.h"
 #include "profiles/KeyCodeTable.h"
@@ -195,8 +196,7 @@ void CKeySetControlUI::BindKeyControls() {
         m_controls[QString::fromLatin1(kHint)] = hint;
     m_bound = all;
     for (const char* name : kNumberEdits)
-        if (ui::CEditUI* edit = Edit(name))
-            m_shownTexts[QString::fromLatin1(name)] = edit->GetText();
+        m_numbers.Remember(QString::fromLatin1(name), Edit(name));
 }
 
 int CKeySetControlUI::ComboRow(const char* name) const {
@@ -212,17 +212,11 @@ void CKeySetControlUI::SelectComboRow(const char* name, int row) {
 }
 
 void CKeySetControlUI::ShowEditNumber(const char* name, int value) {
-    const QString text = QString::number(value);
-    m_shownTexts[QString::fromLatin1(name)] = text;
-    if (ui::CEditUI* edit = Edit(name))
-        edit->SetText(text);
+    m_numbers.Show(QString::fromLatin1(name), Edit(name), value);
 }
 
 int CKeySetControlUI::ReadEditNumber(const char* name, int low, int high) {
-    const ui::CEditUI* edit = Edit(name);
-    const int value = Range{low, high}.Clamp(ParseEditNumber(edit ? edit->GetText() : QString()));
-    ShowEditNumber(name, value);
-    return value;
+    return m_numbers.Read(QString::fromLatin1(name), Edit(name), low, high);
 }
 
 void CKeySetControlUI::SetControlVisible(const char* name, bool visible) {
@@ -524,15 +518,9 @@ KeyAction CKeySetControlUI::ReadAction() {
 }
 
 bool CKeySetControlUI::HasPendingEdit() const {
-    for (const char* name : kNumberEdits) {
-        const ui::CEditUI* edit = Edit(name);
-        if (!edit)
-            continue;
-        const auto it = m_shownTexts.find(QString::fromLatin1(name));
-        if (it == m_shownTexts.end() || it->second != edit->GetText())
-            return true;
-    }
-    return false;
+    return std::any_of(std::begin(kNumberEdits), std::end(kNumberEdits), [this](const char* name) {
+        return m_numbers.IsPending(QString::fromLatin1(name), Edit(name));
+    });
 }
 
 void CKeySetControlUI::ResetKeyInputs() {

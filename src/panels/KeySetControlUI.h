@@ -12,6 +12,7 @@
 #pragma once
 
 #include "devices/PanelInterfaces.h"
+#include "panels/EditNumbers.h"
 #include "profiles/ProfileRecords.h"
 #include "ui/UIContainer.h"
 
@@ -121,8 +122,7 @@ private:
     // Function items taken out of the combo for the keyboard, with the
     // place they had.
     std::vector<std::pair<int, ui::CControlUI*>> m_withheldItems;
-    // What each numeric edit showed last from code.
-    std::map<QString, QString> m_shownTexts;
+    EditNumbers m_numbers;
     std::map<QString, ui::CControlUI*> m_controls;
 };
 

@@ -1,6 +1,6 @@
 #include "panels/ShootControlUI.h"
 
-#include "panels/KeyActionCodes.h"
+#include "panels/EditNumbers.h"
 #include "panels/PanelOptionGroups.h"
 #include "ui/UIButton.h"
 #include "ui/UIControlFactory.h"
@@ -93,18 +93,11 @@ ui::CEditUI* CShootControlUI::Edit(const char* name) const {
 }
 
 void CShootControlUI::ShowEditNumber(const char* name, int value) {
-    const QString text = QString::number(value);
-    m_shownTexts[QString::fromLatin1(name)] = text;
-    if (ui::CEditUI* edit = Edit(name))
-        edit->SetText(text);
+    m_numbers.Show(QString::fromLatin1(name), Edit(name), value);
 }
 
 int CShootControlUI::ReadEditNumber(const char* name, int high) {
-    const ui::CEditUI* edit = Edit(name);
-    const int value =
-        std::clamp(keycodes::ParseEditNumber(edit ? edit->GetText() : QString()), 0, high);
-    ShowEditNumber(name, value);
-    return value;
+    return m_numbers.Read(QString::fromLatin1(name), Edit(name), 0, high);
 }
 
 void CShootControlUI::SelectOnly(const char* prefix, int count, int n) {
@@ -251,17 +244,10 @@ void CShootControlUI::ShowYDirectionText() {
 }
 
 bool CShootControlUI::HasPendingEdit() const {
-    if (m_bullet < 0)
-        return false;
-    for (const char* name : kEdits) {
-        const ui::CEditUI* edit = Edit(name);
-        if (!edit)
-            continue;
-        const auto it = m_shownTexts.find(QString::fromLatin1(name));
-        if (it == m_shownTexts.end() || it->second != edit->GetText())
-            return true;
-    }
-    return false;
+    return m_bullet >= 0 &&
+           std::any_of(std::begin(kEdits), std::end(kEdits), [this](const char* name) {
+               return m_numbers.IsPending(QString::fromLatin1(name), Edit(name));
+           });
 }
 
 void RegisterShootControl() {

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "devices/PanelInterfaces.h"
+#include "panels/EditNumbers.h"
 #include "profiles/ShootFile.h"
 #include "ui/UIContainer.h"
 
 #include <QString>
-#include <map>
 
 namespace ui {
 class CEditUI;
@@ -78,8 +78,7 @@ private:
     int m_gun = 0;
     int m_bullet = -1;
     bool m_found = false;
-    // What each edit showed last from code.
-    std::map<QString, QString> m_shownTexts;
+    EditNumbers m_numbers;
 };
 
 // Registers CShootControlUI with the control factory as "CShootControlUI".
