@@ -26,7 +26,7 @@ constexpr KeyAction kRightButton{0x10, 0x02, 0x00};
 
 struct KeyPanel : paneltest::PanelHost<CKeySetControlUI> {
     explicit KeyPanel(int family = 2, int dpi = 96, const char* language = "en")
-        : PanelHost(CKeySetControlUI::kSkinFile, QSize(440, 470), dpi, language) {
+        : PanelHost(CKeySetControlUI::kSkinFile, QSize(376, 444), dpi, language) {
         if (!panel)
             return;
         panel->BindKeyControls();

@@ -38,7 +38,7 @@ std::string Describe(const Json::Value& e) {
 struct ShootPanel : paneltest::PanelHost<CShootControlUI> {
     explicit ShootPanel(int dpi = 96, const char* language = "en",
                         const QString& templates = kTemplates)
-        : PanelHost(CShootControlUI::kSkinFile, QSize(440, 520), dpi, language) {
+        : PanelHost(CShootControlUI::kSkinFile, QSize(376, 444), dpi, language) {
         if (!panel)
             return;
         panel->SetShootFolder(user.path());

@@ -6,6 +6,7 @@
 #include "platform/Debug.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
+#include "ui/UIResourceManager.h"
 
 #include <algorithm>
 
@@ -155,9 +156,16 @@ void CVelmoraMouseDevice::RebuildKeyInfoList() {
     if (!list || !keyPanel_)
         return;
     list->RemoveAll();
+    const QString format =
+        ui::CResourceManager::GetInstance()->GetText(QStringLiteral("keyset_info_line"));
     for (std::size_t k = 0; k < assignments_.size() && k < std::size_t(kMouseKeyCount); ++k) {
+        // Each line names its key by the key button's tool tip.
+        controls::CDeviceKeyButtonUI* button = GetKeyButton(int(k));
+        QString key = button ? button->GetToolTip() : QString();
+        if (key.isEmpty())
+            key = QString::number(k + 1);
         auto* line = new ui::CListLabelElementUI();
-        line->SetText(keyPanel_->DescribeAction(assignments_[k].current));
+        line->SetText(format.arg(key, keyPanel_->DescribeAction(assignments_[k].current)));
         list->Add(line);
     }
 }
