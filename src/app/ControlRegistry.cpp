@@ -5,7 +5,9 @@
 #include "devices/DeviceControls.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
+#include "panels/KeySetControlUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "panels/ShootControlUI.h"
 #include "platform/Debug.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlFactory.h"
@@ -109,6 +111,8 @@ QStringList RegisterCustomControls() {
     devices::RegisterDeviceControls();
     panels::RegisterDeviceProfile();
     panels::RegisterLightControl();
+    panels::RegisterKeySetControl();
+    panels::RegisterShootControl();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {

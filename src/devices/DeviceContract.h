@@ -30,6 +30,9 @@ inline constexpr int kNothingDone = 0;
 inline constexpr int kTransferFailed = -1;
 // A device answered a value outside its range: nothing of the read is used.
 inline constexpr int kBadDeviceValue = -301;
+// A mouse key table in which no key of the mouse keeps the left button is
+// never written.
+inline constexpr int kNoLeftClick = -302;
 
 // Input usages of the secondary (consumer-control) interfaces.
 inline constexpr uint16_t kUsageSyncRequest = 0x0401;

@@ -125,18 +125,61 @@ public:
     virtual void SetSyncAvailable(bool available) = 0;
 };
 
-// "KeySetControlItem": the key assignment panel.
+// "KeySetControlItem": the key assignment panel. It shows one key's
+// function code and builds a new one from what the user chose; the device
+// stores what it reads.
 inline constexpr char kKeyPanelInterface[] = "KeySetPanel";
 class IKeyPanel {
 public:
     virtual ~IKeyPanel() = default;
     virtual void BindKeyControls() = 0;
+    // Device type 1 or 9 keyboard (no DPI and no gun-key function), 2 or 6
+    // mouse.
     virtual void SetKeyFamily(int family) = 0;
+    virtual int GetKeyFamily() const = 0;
+    // Shows or hides "keyset_layout" (hidden while no key is selected).
     virtual void ShowKeyPanel(bool show) = 0;
+    virtual bool IsKeyPanelShown() const = 0;
     virtual void SetMainWindow(platform::WindowHandle window) = 0;
+    // Fills the macro list; nothing selected.
     virtual void SetMacroNames(const std::vector<QString>& names) = 0;
-    // Shows the selected key's current and default action.
+    // Renames one macro item; an index past the list or an empty name
+    // changes nothing.
+    virtual void RenameMacroItem(int index, const QString& name) = 0;
+    // The selected key: its current and default action; the current one
+    // is shown and remembered for RestoreSelectedAction.
     virtual void SetKeyEntry(const profiles::KeyAssignmentEntry& entry) = 0;
+    virtual void ShowCurrentAction() = 0;
+    virtual void ShowDefaultAction() = 0;
+    // Shows an action without changing it; returns its function page, -1
+    // (panel hidden) when there is none.
+    virtual int ShowAction(const profiles::KeyAction& action) = 0;
+    // Builds an action from the controls and keeps it as the current one.
+    virtual profiles::KeyAction ReadAction() = 0;
+    virtual profiles::KeyAction GetCurrentAction() const = 0;
+    virtual profiles::KeyAction GetDefaultAction() const = 0;
+    // The key's action when it was selected, shown again and current.
+    virtual profiles::KeyAction RestoreSelectedAction() = 0;
+    virtual void ResetKeyInputs() = 0;
+    // Modifier options 0..4 (none, Ctrl, Shift, Alt, Win); -1 clears all.
+    virtual void SelectModifier(int n) = 0;
+    virtual int GetModifier() const = 0;
+    virtual void SetKeyName(const QString& textId) = 0;
+    // "key_butt_keysave", "key_butt_keycancel" and "key_butt_prosave".
+    virtual void EnableKeyButtons(bool enable) = 0;
+    // "key_butt_prosave" alone.
+    virtual void EnableDownload(bool enable) = 0;
+    // The page of the function the user picked; the keyboard page starts
+    // with no key and no modifier.
+    virtual void ShowSelectedFunction() = 0;
+    // The repeat count row shows only for the repeat-count mode.
+    virtual void ShowRepeatCountRow() = 0;
+    // A key pressed on the computer's keyboard (Linux input code) while
+    // the keyboard page is shown; true when it changed the current action
+    // (the caller then stores it as for "key_butt_keysave").
+    virtual bool CaptureKey(int linuxCode) = 0;
+    // An edit holds text the user typed that was not read yet.
+    virtual bool HasPendingEdit() const = 0;
     // The text of an action as the key information list shows it.
     virtual QString DescribeAction(const profiles::KeyAction& action) const = 0;
 };
@@ -151,16 +194,45 @@ public:
     virtual std::vector<QString> MacroNames() const = 0;
 };
 
-// "ShootControlItem": the recoil pattern panel (mouse).
+// "ShootControlItem": the recoil pattern panel (mouse): four guns of 30
+// bullets, each a click and a horizontal and a vertical pull.
 inline constexpr char kShootPanelInterface[] = "ShootPanel";
+// Results of the shoot panel's file operations.
+enum class ShootFileResult {
+    kDone,
+    kNoTemplate,   // reset: the template is missing, nothing changed
+    kNoGunFile,    // export: the gun has no file, nothing written
+    kInvalidFile,  // import: not a shoot file, nothing changed
+    kWriteFailed,  // the target could not be written
+};
 class IShootPanel {
 public:
     virtual ~IShootPanel() = default;
     virtual void SetShootFolder(const QString& userFolder) = 0;
     virtual void SetShootDefaultFolder(const QString& defaultFolder) = 0;
+    // Finds the controls and replaces missing or unparsable gun files by
+    // their templates.
     virtual void InitShootPanel() = 0;
+    // Gun 0..3 and bullet 0..29, clamped; the bullet is shown.
     virtual void SelectGun(int gun) = 0;
     virtual void SelectBullet(int bullet) = 0;
+    virtual int GetSelectedGun() const = 0;
+    // -1 before the first selection.
+    virtual int GetSelectedBullet() const = 0;
+    virtual void PrevBullet() = 0;
+    virtual void NextBullet() = 0;
+    virtual void ShowBullet() = 0;
+    // Writes the selected bullet from the controls (amounts and delay
+    // clamped and shown clamped); false when nothing was written.
+    virtual bool SaveBullet() = 0;
+    virtual void ShowXDirectionText() = 0;
+    virtual void ShowYDirectionText() = 0;
+    // An amount or delay edit holds text that was not saved yet.
+    virtual bool HasPendingEdit() const = 0;
+    virtual ShootFileResult ResetGun(int gun) = 0;
+    virtual ShootFileResult ResetCurrentGun() = 0;
+    virtual ShootFileResult ImportGun(const QString& path) = 0;
+    virtual ShootFileResult ExportGun(const QString& path) = 0;
 };
 
 }  // namespace devices

@@ -39,6 +39,8 @@ TEST(BuilderCallback, CreatesRegisteredClassesAndNothingForTheRest) {
     EXPECT_TRUE(registered.contains("CMpDevicePowerUI"));
     EXPECT_TRUE(registered.contains("CDeviceProfileUI"));
     EXPECT_TRUE(registered.contains("CLightControlUI"));
+    EXPECT_TRUE(registered.contains("CKeySetControlUI"));
+    EXPECT_TRUE(registered.contains("CShootControlUI"));
     for (const QString& name : registered)
         EXPECT_TRUE(CustomControlClassNames().contains(name)) << name.toStdString();
 
@@ -47,6 +49,21 @@ TEST(BuilderCallback, CreatesRegisteredClassesAndNothingForTheRest) {
     ASSERT_TRUE(circle);
     EXPECT_TRUE(circle->GetInterface("CircleProgress") ||
                 circle->GetClass().contains("CircleProgress"));
+    // The key and shoot panels are built from their skin files.
+    ui::CPaintManagerUI::SetResourcePath(platform::SkinFolder());
+    struct MainCallback : ui::IDialogBuilderCallback {
+        ui::CPaintManagerUI* pm = nullptr;
+        ui::CControlUI* CreateControl(const QString& tag) override {
+            return CreateMainControl(tag, pm, this);
+        }
+    } callback;
+    callback.pm = &pm;
+    for (const auto& [tag, panelClass] : {std::pair{"KeySetControlUI", "KeySetControl"},
+                                          std::pair{"ShootKeySetControlUI", "ShootControl"}}) {
+        std::unique_ptr<ui::CControlUI> panel(CreateMainControl(tag, &pm, &callback));
+        ASSERT_TRUE(panel) << tag;
+        EXPECT_EQ(panel->GetClass(), QString::fromLatin1(panelClass));
+    }
     // A built-in tag and a class that does not exist yet give nothing.
     EXPECT_EQ(CreateMainControl("Button", &pm, nullptr), nullptr);
     EXPECT_EQ(CreateMainControl("NoSuchTag", &pm, nullptr), nullptr);

@@ -423,7 +423,8 @@ TEST(MacroEventRecords, ConvertEvents) {
     } cases[] = {
         {R"({"Action": "down", "Button": 4, "Delay": "300", "Type": 10})", {0x2C, 0x01, 0x8A, 4}},
         {R"({"Action": "up", "Button": 1, "Delay": 12, "Type": 1})", {12, 0, 1, 1}},
-        {R"({"Action": "DOWN", "Button": 2, "Delay": "007", "Type": 9})", {7, 0, 9, 2}},
+        // "DOWN" is a press, as the shoot panel shows it.
+        {R"({"Action": "DOWN", "Button": 2, "Delay": "007", "Type": 9})", {7, 0, 0x89, 2}},
         {R"({"Action": "down", "Button": 300, "Delay": "70000", "Type": 5})",
          {0xFF, 0xFF, 0x85, 44}},
         {R"({"Action": "down", "Delay": "-4", "Type": "1"})", {0, 0, 0x80, 0}},

@@ -6,6 +6,7 @@
 #include "platform/Debug.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
+#include "ui/UIResourceManager.h"
 
 #include <algorithm>
 
@@ -102,10 +103,12 @@ void CVelmoraMouseDevice::BindMousePanels() {
     keyPanel_ = FindPanel<IKeyPanel>("KeySetControlItem", kKeyPanelInterface);
     if (keyPanel_) {
         keyPanel_->BindKeyControls();
-        keyPanel_->SetKeyFamily(hid::kMouseWired);
+        // A page made from the receiver row has device type 6.
+        keyPanel_->SetKeyFamily(GetDeviceType());
         keyPanel_->ShowKeyPanel(false);
         keyPanel_->SetMainWindow(GetMainWindow());
-        keyPanel_->SetMacroNames(macroPanel_ ? macroPanel_->MacroNames() : presets_.macroNames);
+        panelMacroNames_ = macroPanel_ ? macroPanel_->MacroNames() : presets_.macroNames;
+        keyPanel_->SetMacroNames(panelMacroNames_);
     }
     shootPanel_ = FindPanel<IShootPanel>("ShootControlItem", kShootPanelInterface);
     if (shootPanel_) {
@@ -153,9 +156,16 @@ void CVelmoraMouseDevice::RebuildKeyInfoList() {
     if (!list || !keyPanel_)
         return;
     list->RemoveAll();
+    const QString format =
+        ui::CResourceManager::GetInstance()->GetText(QStringLiteral("keyset_info_line"));
     for (std::size_t k = 0; k < assignments_.size() && k < std::size_t(kMouseKeyCount); ++k) {
+        // Each line names its key by the key button's tool tip.
+        controls::CDeviceKeyButtonUI* button = GetKeyButton(int(k));
+        QString key = button ? button->GetToolTip() : QString();
+        if (key.isEmpty())
+            key = QString::number(k + 1);
         auto* line = new ui::CListLabelElementUI();
-        line->SetText(keyPanel_->DescribeAction(assignments_[k].current));
+        line->SetText(format.arg(key, keyPanel_->DescribeAction(assignments_[k].current)));
         list->Add(line);
     }
 }
@@ -201,14 +211,18 @@ void CVelmoraMouseDevice::SelectKey(int keyIndex) {
         platform::DebugLine(QStringLiteral("mouse key %1 is not on this device").arg(keyIndex));
         return;
     }
-    CVelmoraUSBDevice::SelectKey(keyIndex);
-    if (keyPanel_)
-        keyPanel_->ShowKeyPanel(true);
-    if (keyIndex < 0 || keyIndex >= int(assignments_.size()))
+    // A key without a "KeyList" entry is never selected.
+    if (keyIndex < 0 || keyIndex >= int(assignments_.size())) {
+        platform::DebugLine(QStringLiteral("mouse key %1 has no assignment").arg(keyIndex));
         return;
+    }
+    CVelmoraUSBDevice::SelectKey(keyIndex);
     MarkKeys();
-    if (keyPanel_)
-        keyPanel_->SetKeyEntry(assignments_[std::size_t(keyIndex)]);
+    if (!keyPanel_)
+        return;
+    // The macro list may have changed since the panel was filled.
+    RefreshMacroNames();
+    keyPanel_->SetKeyEntry(assignments_[std::size_t(keyIndex)]);
 }
 
 // --- Light preview -------------------------------------------------------------------

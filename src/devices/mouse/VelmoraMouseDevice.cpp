@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint8_t kMacroActionA = 0x70;
 constexpr uint8_t kMacroActionB = 0x71;
+constexpr profiles::KeyAction kLeftClick{0x10, 0x01, 0x00};
 
 bool IsMacroAction(const profiles::KeyAction& a) {
     return a.group == kMacroActionA || a.group == kMacroActionB;
@@ -93,6 +94,9 @@ int CVelmoraMouseDevice::LoadProfile() {
         return 0;
     assignments_ = profile_.GetKeyAssignments();
     MarkKeys();
+    // The key panel shows this profile's function of its key, never the
+    // last profile's.
+    ShowSelectedKeyInPanel();
     LoadLightState();
     dpiStages_ = profile_.GetDpiStages();
     if (dpiStages_.size() > std::size_t(kDpiStageCount))
@@ -323,11 +327,19 @@ QString CVelmoraMouseDevice::MacroConfigPath() const {
     return user.isEmpty() ? QString() : user + MacroConfigFileName();
 }
 
+int CVelmoraMouseDevice::MacroCount() const {
+    return int(ReadMacroGuids(MacroConfigPath()).size());
+}
+
 bool CVelmoraMouseDevice::KeyOnDevice(int key) const {
     if (key < 0 || key >= int(keyPositions_.size()))
         return false;
     const int position = keyPositions_[std::size_t(key)];
     return position != kNoKeyPosition && position * 3 + 2 < int(keyTable_.size());
+}
+
+bool CVelmoraMouseDevice::KeyCountsOnMouse(int key) const {
+    return keyMapKnown_ ? KeyOnDevice(key) : key >= 0 && key < kMouseKeyCount;
 }
 
 std::vector<int> CVelmoraMouseDevice::DistinctMacros(const KeyTable& keys, int macroCount) const {
@@ -345,13 +357,21 @@ std::vector<int> CVelmoraMouseDevice::DistinctMacros(const KeyTable& keys, int m
 }
 
 std::vector<int> CVelmoraMouseDevice::CollectMacros() {
-    return DistinctMacros(assignments_, int(ReadMacroGuids(MacroConfigPath()).size()));
+    return DistinctMacros(assignments_, MacroCount());
+}
+
+void CVelmoraMouseDevice::RefreshMacroNames() {
+    LoadLightPresets();  // the macro names
+    if (!keyPanel_ || presets_.macroNames == panelMacroNames_)
+        return;
+    panelMacroNames_ = presets_.macroNames;
+    keyPanel_->SetMacroNames(panelMacroNames_);
+    if (keyPanel_->IsKeyPanelShown())
+        keyPanel_->ShowCurrentAction();
 }
 
 void CVelmoraMouseDevice::CheckMacroAssignments() {
-    LoadLightPresets();  // the macro names
-    if (keyPanel_)
-        keyPanel_->SetMacroNames(presets_.macroNames);
+    RefreshMacroNames();
     const int macroCount = int(presets_.macroNames.size());
     bool reset = false;
     for (profiles::KeyAssignmentEntry& e : assignments_)
@@ -365,22 +385,50 @@ void CVelmoraMouseDevice::CheckMacroAssignments() {
     SaveProfile();
     MarkKeys();
     RebuildKeyInfoList();
+    ShowSelectedKeyInPanel();
 }
 
-int CVelmoraMouseDevice::DoDownloadKeyAssignments(int profile, const KeyTable& keys) {
-    if (!IsKeyTableCurrent()) {
-        platform::DebugLine(QStringLiteral("mouse keys: key table not read on this connection"));
-        return kNothingDone;
-    }
-    MouseInformation info;
-    int r = ReadInformation(Channel(), &info);
-    if (r != kDone)
-        return r;
-    if (std::size_t(info.fields.keyCount) * 3 != keyTable_.size()) {
-        platform::DebugLine(QStringLiteral("mouse keys: key count changed"));
-        return kBadDeviceValue;
-    }
-    const int macroCount = int(ReadMacroGuids(MacroConfigPath()).size());
+bool CVelmoraMouseDevice::StoreSelectedKeyAction(const profiles::KeyAction& action) {
+    const int key = GetSelectedKey();
+    if (key < 0 || key >= int(assignments_.size()))
+        return false;
+    assignments_[std::size_t(key)].current = action;
+    profile_.SetKeyAssignments(assignments_);
+    SaveProfile();
+    MarkKeys();
+    RebuildKeyInfoList();
+    return true;
+}
+
+void CVelmoraMouseDevice::ShowSelectedKeyInPanel() {
+    if (!keyPanel_)
+        return;
+    const int key = GetSelectedKey();
+    if (key >= 0 && key < int(assignments_.size()))
+        keyPanel_->SetKeyEntry(assignments_[std::size_t(key)]);
+    else
+        keyPanel_->ShowKeyPanel(false);
+}
+
+bool CVelmoraMouseDevice::KeysKeepLeftClick(const KeyTable& keys) const {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (KeyCountsOnMouse(int(k)) && keys[k].current == kLeftClick)
+            return true;
+    return false;
+}
+
+bool CVelmoraMouseDevice::IsOnlyLeftClick(int keyIndex) const {
+    if (keyIndex < 0 || keyIndex >= int(assignments_.size()) ||
+        !(assignments_[std::size_t(keyIndex)].current == kLeftClick))
+        return false;
+    for (std::size_t k = 0; k < assignments_.size(); ++k)
+        if (int(k) != keyIndex && KeyCountsOnMouse(int(k)) && assignments_[k].current == kLeftClick)
+            return false;
+    return true;
+}
+
+std::vector<uint8_t> CVelmoraMouseDevice::BuildKeyImage(const KeyTable& keys,
+                                                        int macroCount) const {
     const std::vector<int> macros = DistinctMacros(keys, macroCount);
     std::vector<uint8_t> image = keyTable_;
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -399,6 +447,32 @@ int CVelmoraMouseDevice::DoDownloadKeyAssignments(int profile, const KeyTable& k
         image[at + 1] = a.code1;
         image[at + 2] = a.code2;
     }
+    return image;
+}
+
+bool CVelmoraMouseDevice::KeysMatchDevice() const {
+    return IsKeyTableCurrent() && BuildKeyImage(assignments_, MacroCount()) == keyTable_;
+}
+
+int CVelmoraMouseDevice::DoDownloadKeyAssignments(int profile, const KeyTable& keys) {
+    if (!IsKeyTableCurrent()) {
+        platform::DebugLine(QStringLiteral("mouse keys: key table not read on this connection"));
+        return kNothingDone;
+    }
+    if (!KeysKeepLeftClick(keys)) {
+        platform::DebugLine(
+            QStringLiteral("mouse keys: no key keeps the left button, not written"));
+        return kNoLeftClick;
+    }
+    MouseInformation info;
+    int r = ReadInformation(Channel(), &info);
+    if (r != kDone)
+        return r;
+    if (std::size_t(info.fields.keyCount) * 3 != keyTable_.size()) {
+        platform::DebugLine(QStringLiteral("mouse keys: key count changed"));
+        return kBadDeviceValue;
+    }
+    std::vector<uint8_t> image = BuildKeyImage(keys, MacroCount());
     r = WriteKeyTable(Channel(), profile, image);
     if (r == kDone)
         keyTable_ = std::move(image);
