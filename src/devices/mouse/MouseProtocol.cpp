@@ -2,6 +2,7 @@
 
 #include "devices/AccessGroup.h"
 #include "devices/DeviceContract.h"
+#include "devices/KeyMacros.h"
 #include "devices/mouse/DpiScale.h"
 #include "platform/Debug.h"
 
@@ -116,25 +117,18 @@ int WriteKeyTable(hid::CommandChannel& channel, int profile, std::span<const uin
     return access.Finish(r);
 }
 
-namespace {
-int WriteImage(hid::CommandChannel& channel, std::span<const uint8_t> image, bool shoot) {
+int WriteMacroImage(hid::CommandChannel& channel, std::span<const uint8_t> image) {
+    return devices::WriteMacroImage(channel, image);
+}
+
+int WriteShootImage(hid::CommandChannel& channel, std::span<const uint8_t> image) {
     if (image.empty())
         return kNothingDone;
     AccessGroup access(channel);
     int r = access.Begin();
     if (r == hid::kResultOk)
-        r = shoot ? hid::WriteShootData(channel, image.data(), image.size())
-                  : hid::WriteMacroData(channel, image.data(), image.size());
+        r = hid::WriteShootData(channel, image.data(), image.size());
     return access.Finish(r);
-}
-}  // namespace
-
-int WriteMacroImage(hid::CommandChannel& channel, std::span<const uint8_t> image) {
-    return WriteImage(channel, image, false);
-}
-
-int WriteShootImage(hid::CommandChannel& channel, std::span<const uint8_t> image) {
-    return WriteImage(channel, image, true);
 }
 
 int ReadStatus(hid::CommandChannel& channel, std::array<uint8_t, kStatusLength>* status) {

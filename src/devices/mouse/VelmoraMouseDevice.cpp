@@ -2,8 +2,8 @@
 // and shoot downloads, status and on-device changes.
 #include "devices/mouse/VelmoraMouseDevice.h"
 
+#include "devices/KeyMacros.h"
 #include "devices/light/MouseLightEngine.h"
-#include "devices/mouse/EventImage.h"
 #include "platform/Debug.h"
 #include "profiles/JsonFile.h"
 #include "profiles/ProfileList.h"
@@ -16,9 +16,6 @@ namespace devices {
 using namespace devices::mouse;
 
 namespace {
-
-constexpr uint8_t kMacroActionA = 0x70;
-constexpr uint8_t kMacroActionB = 0x71;
 
 light::LightState FromLightInfo(const profiles::LightInfo& i) {
     light::LightState s;
@@ -52,24 +49,8 @@ profiles::LightInfo ToLightInfo(const light::LightState& s) {
     return i;
 }
 
-bool IsMacroAction(const profiles::KeyAction& a) {
-    return a.group == kMacroActionA || a.group == kMacroActionB;
-}
-
 uint8_t Clamp8(int v, int high) {
     return uint8_t(std::clamp(v, 0, high));
-}
-
-// The events of one macro file ("Events"); none when the file or the
-// member is missing.
-EventList ReadEvents(const QString& path) {
-    EventList events;
-    const Json::Value doc = profiles::readjsonFile(path);
-    if (!doc.isObject() || !doc["Events"].isArray())
-        return events;
-    for (const Json::Value& e : doc["Events"])
-        events.push_back(profiles::ToMacroEventRecord(e));
-    return events;
 }
 
 }  // namespace
@@ -376,17 +357,7 @@ bool CVelmoraMouseDevice::KeyOnDevice(int key) const {
 }
 
 std::vector<int> CVelmoraMouseDevice::DistinctMacros(const KeyTable& keys, int macroCount) const {
-    std::vector<int> macros;
-    for (std::size_t k = 0; k < keys.size() && k < keyPositions_.size(); ++k) {
-        if (keyPositions_[k] == kNoKeyPosition)
-            continue;
-        const profiles::KeyAction& a = keys[k].current;
-        if (!IsMacroAction(a) || a.code1 >= macroCount)
-            continue;
-        if (std::find(macros.begin(), macros.end(), int(a.code1)) == macros.end())
-            macros.push_back(a.code1);
-    }
-    return macros;
+    return devices::DistinctMacros(keys, keyPositions_, kNoKeyPosition, macroCount);
 }
 
 std::vector<int> CVelmoraMouseDevice::CollectMacros() {
@@ -397,14 +368,7 @@ void CVelmoraMouseDevice::CheckMacroAssignments() {
     LoadLightPresets();  // the macro names
     if (keyPanel_)
         keyPanel_->SetMacroNames(presets_.macroNames);
-    const int macroCount = int(presets_.macroNames.size());
-    bool reset = false;
-    for (profiles::KeyAssignmentEntry& e : assignments_)
-        if (IsMacroAction(e.current) && e.current.code1 >= macroCount) {
-            e.current = e.defaultAction;
-            reset = true;
-        }
-    if (!reset)
+    if (!ResetMissingMacros(assignments_, int(presets_.macroNames.size())))
         return;
     profile_.SetKeyAssignments(assignments_);
     SaveProfile();
@@ -428,22 +392,7 @@ int CVelmoraMouseDevice::DoDownloadKeyAssignments(int profile, const KeyTable& k
     const int macroCount = int(ReadMacroGuids(MacroConfigPath()).size());
     const std::vector<int> macros = DistinctMacros(keys, macroCount);
     std::vector<uint8_t> image = keyTable_;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (!KeyOnDevice(int(k)))
-            continue;
-        profiles::KeyAction a = keys[k].current;
-        if (IsMacroAction(a)) {
-            if (a.code1 < macroCount)
-                a.code1 =
-                    uint8_t(std::find(macros.begin(), macros.end(), int(a.code1)) - macros.begin());
-            else
-                a = keys[k].defaultAction;
-        }
-        const std::size_t at = std::size_t(keyPositions_[k]) * 3;
-        image[at] = a.group;
-        image[at + 1] = a.code1;
-        image[at + 2] = a.code2;
-    }
+    PutKeyActions(image, keys, keyPositions_, kNoKeyPosition, macroCount, macros);
     r = WriteKeyTable(Channel(), profile, image);
     if (r == kDone)
         keyTable_ = std::move(image);
@@ -458,24 +407,10 @@ int CVelmoraMouseDevice::DoDownloadMacros(const std::vector<int>& macroIndexes) 
     MouseInformation info;
     if (ReadInformation(Channel(), &info) != kDone)
         return kTransferFailed;
-    const std::vector<QString> guids = ReadMacroGuids(MacroConfigPath());
-    const QString user = GetUserFolder();
-    std::vector<EventList> records;
-    for (int index : macroIndexes) {
-        EventList events;
-        if (index >= 0 && index < int(guids.size()) &&
-            profiles::ProfileList::IsSafeUuid(guids[std::size_t(index)]) && !user.isEmpty())
-            events = ReadEvents(user + guids[std::size_t(index)] + QStringLiteral(".mac"));
-        records.push_back(std::move(events));
-    }
-    const std::size_t size = EventImageSize(records);
-    const std::size_t memory = info.MacroMemoryBytes();
-    if (size > memory)
-        return int((size - memory) / 4 + 1);
-    const auto image = BuildEventImage(records);
-    if (!image)
-        return kTransferFailed;
-    return WriteMacroImage(Channel(), *image) == kDone ? 0 : kTransferFailed;
+    return DownloadMacroRecords(
+        Channel(),
+        ReadMacroRecords(GetUserFolder(), ReadMacroGuids(MacroConfigPath()), macroIndexes),
+        info.MacroMemoryBytes());
 }
 
 int CVelmoraMouseDevice::DownloadShootData() {
