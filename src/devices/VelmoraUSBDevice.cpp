@@ -248,16 +248,14 @@ bool CVelmoraUSBDevice::StopThreads() {
 bool CVelmoraUSBDevice::StartLightThread() {
     if (lightThread_.IsRunning())
         return true;
-    hid::CommandChannel* channel = &channel_;
     return lightThread_.Start(
-        *engine_,
-        [channel] {
-            if (!channel->IsOpened())
-                return light::LightThread::Gate::Closed;
-            return channel->IsBusy() ? light::LightThread::Gate::Busy
-                                     : light::LightThread::Gate::Open;
-        },
-        lightExitLine_);
+        *engine_, [this] { return LightGate(); }, lightExitLine_);
+}
+
+light::LightThread::Gate CVelmoraUSBDevice::LightGate() {
+    if (!channel_.IsOpened())
+        return light::LightThread::Gate::Closed;
+    return channel_.IsBusy() ? light::LightThread::Gate::Busy : light::LightThread::Gate::Open;
 }
 
 void CVelmoraUSBDevice::StopLightThread() {
@@ -338,7 +336,7 @@ int CVelmoraUSBDevice::LoadLightState() {
     }
     engine_->SetZoneRecords(std::move(zones));
     engine_->SetLightSteps(std::move(steps));
-    engine_->LoadLightState(lightState_);
+    ApplyEngineState(lightState_);
     return 1;
 }
 

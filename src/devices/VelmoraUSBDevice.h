@@ -268,6 +268,14 @@ protected:
     virtual int DoWriteDeviceSettings(int, int, int, int, int) { return kNothingDone; }
     virtual int DoDownloadKeyAssignments(int, const KeyTable&) { return kNothingDone; }
     virtual int DoDownloadMacros(const std::vector<int>&) { return 0; }
+    // What LoadLightState hands the engine once the light state is set; the
+    // keyboard's engine runs on effect ids rather than effect indexes.
+    virtual void ApplyEngineState(const light::LightState& state) {
+        engine_->LoadLightState(state);
+    }
+    // What the light thread may do now: closed channel, an exchange in
+    // progress (no renders), or open.
+    virtual light::LightThread::Gate LightGate();
 
     // --- Input usages (UI thread) -------------------------------------------
     // The rules of an input usage: 0x0401/0x0402 ask for a settings read,

@@ -29,7 +29,9 @@ public:
     void ClearWaveBits();
 
     // Key triggers (state 1 down, 2 up). By code: the UI key whose device
-    // position equals the code, from the key position map.
+    // position equals the code, from the key position map (255 = the key is
+    // not on the keyboard; a code no key has triggers nothing).
+    static constexpr uint8_t kNoDevicePosition = 255;
     void SetKeyPositionMap(std::vector<uint8_t> positionOfKey);
     void TriggerKeyByCode(uint8_t code, uint8_t state);
     void TriggerKey(int key, uint8_t state);
