@@ -75,6 +75,11 @@ public:
     virtual void ShowLightParams(const LightWords& words) = 0;
     virtual void SetMusicColor(const MusicWords& words) = 0;
     virtual MusicWords GetMusicColor() const = 0;
+    // Keyboard: the custom colour group the panel shows ("light_combo_
+    // custommodeSelect"); -1 while none is selected. Panels of other
+    // families need not have one.
+    virtual void SetCustomGroup(int /*group*/) {}
+    virtual int GetCustomGroup() const { return -1; }
 };
 
 // "KeySetControlItem": the key assignment panel.

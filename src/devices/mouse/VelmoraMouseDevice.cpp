@@ -3,6 +3,7 @@
 #include "devices/mouse/VelmoraMouseDevice.h"
 
 #include "devices/KeyMacros.h"
+#include "devices/LightInfoState.h"
 #include "devices/light/MouseLightEngine.h"
 #include "platform/Debug.h"
 #include "profiles/JsonFile.h"
@@ -16,38 +17,6 @@ namespace devices {
 using namespace devices::mouse;
 
 namespace {
-
-light::LightState FromLightInfo(const profiles::LightInfo& i) {
-    light::LightState s;
-    s.effect = i.SelectItem;
-    s.brightness = i.Light;
-    s.speed = i.Speed;
-    s.direction = i.Fx;
-    s.colourful = i.MultiColor;
-    s.red = i.Red;
-    s.green = i.Green;
-    s.blue = i.Blue;
-    s.zzccMode = i.ZZCCLedMode;
-    s.customGroup = i.CustomGroup;
-    s.oldLedMode = i.OldLedmode;
-    return s;
-}
-
-profiles::LightInfo ToLightInfo(const light::LightState& s) {
-    profiles::LightInfo i;
-    i.SelectItem = s.effect;
-    i.Light = s.brightness;
-    i.Speed = s.speed;
-    i.Fx = s.direction;
-    i.MultiColor = s.colourful ? 1 : 0;
-    i.Red = s.red;
-    i.Green = s.green;
-    i.Blue = s.blue;
-    i.ZZCCLedMode = s.zzccMode;
-    i.CustomGroup = s.customGroup;
-    i.OldLedmode = s.oldLedMode;
-    return i;
-}
 
 uint8_t Clamp8(int v, int high) {
     return uint8_t(std::clamp(v, 0, high));
@@ -145,7 +114,7 @@ void CVelmoraMouseDevice::SetPresetSetIndex(int index) {
 
 std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightState() {
     LightLoad load;
-    load.state = FromLightInfo(profile_.GetLightInfo());
+    load.state = LightStateFromInfo(profile_.GetLightInfo());
     load.colourTable = profile_.GetLightList();
     load.steps = profile_.GetLightEffect();
     return load;
@@ -153,7 +122,7 @@ std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightStat
 
 void CVelmoraMouseDevice::SetLightParams(const LightWords& words) {
     StoreLightWords(words);
-    profile_.SetLightInfo(ToLightInfo(lightState_));
+    profile_.SetLightInfo(LightInfoFromState(lightState_));
 }
 
 void CVelmoraMouseDevice::SetSystemWords(const profiles::MouseSystemSettings& words) {
@@ -248,7 +217,7 @@ int CVelmoraMouseDevice::DoReadDeviceSettings() {
     state.green = block.green;
     state.blue = block.blue;
     // The profile file is written only when the mouse brought a change.
-    const profiles::LightInfo light = ToLightInfo(state);
+    const profiles::LightInfo light = LightInfoFromState(state);
     if (!(profile_.GetLightInfo() == light) ||
         profile_.GetActiveDpiStage() != block.currentDpiStage) {
         profile_.SetActiveDpiStage(block.currentDpiStage);
