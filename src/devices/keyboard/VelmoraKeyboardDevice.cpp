@@ -12,6 +12,7 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace devices {
 
@@ -192,8 +193,10 @@ int CVelmoraKeyboardDevice::EffectIdOfIndex(int effectIndex) {
 }
 
 int CVelmoraKeyboardDevice::DoReadDeviceSettings() {
-    if (profileChangedOnDevice_) {
-        profileChangedOnDevice_ = false;
+    // A profile chosen on the keyboard itself: the profile list, the profile
+    // and the page are taken afresh, whatever the read below brings.
+    const bool reload = std::exchange(profileChangedOnDevice_, false);
+    if (reload) {
         if (IProfilePanel* panel = GetProfilePanel()) {
             panel->InitProfileList();
             const QString selected = panel->GetCurrentProfileUUID();
@@ -205,6 +208,13 @@ int CVelmoraKeyboardDevice::DoReadDeviceSettings() {
             if (controls::CDeviceKeyButtonUI* button = GetKeyButton(k))
                 button->Invalidate();
     }
+    const int r = ReadAndTakeSettings();
+    if (reload)
+        RefreshPage();
+    return r;
+}
+
+int CVelmoraKeyboardDevice::ReadAndTakeSettings() {
     int profile = 0;
     SettingsBytes bytes{};
     const char* bad = nullptr;

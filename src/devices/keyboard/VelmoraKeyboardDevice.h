@@ -177,6 +177,9 @@ protected:
 private:
     // Connection.
     void TakeConnectionTables(keyboard::ConnectionTables tables);
+    // Reads the active profile's block and takes it into the settings copy,
+    // the light state, the system words and the profile.
+    int ReadAndTakeSettings();
     bool FirmwareAsksForUpgrade();
     void StartLightWriter();
     // Effect index <-> effect id of the supported list.
