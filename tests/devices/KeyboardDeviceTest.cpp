@@ -107,10 +107,8 @@ TEST_P(KeyboardDevice, SettingsBlockIsWrittenAsTabledAndKeepsUnknownBytes) {
     std::vector<uint8_t> unknown(48, 0);
     for (std::size_t i : {9, 10, 11, 12, 13, 14, 15, 17, 23, 24, 26, 30, 47})
         unknown[i] = uint8_t(0x80 + i);
-    for (std::size_t i = 0; i < 48; ++i) {
-        if (unknown[i])
-            ASSERT_TRUE(rig.SetSettings(0, i, {unknown[i]}));
-    }
+    for (std::size_t i = 0; i < 48; ++i)
+        ASSERT_TRUE(!unknown[i] || rig.SetSettings(0, i, {unknown[i]}));
     ASSERT_TRUE(rig.SetSettings(0, 16, {0x44}));
     Open();
     LightWords w = d->GetLightParams();
@@ -133,10 +131,8 @@ TEST_P(KeyboardDevice, SettingsBlockIsWrittenAsTabledAndKeepsUnknownBytes) {
     EXPECT_EQ(b[21], 1);  // Win lock: word 3 byte 2
     EXPECT_EQ(b[22], 2);  // report rate: word 2 byte 2
     EXPECT_EQ(b[25], 2);  // custom slot
-    for (std::size_t i = 0; i < 48; ++i) {
-        if (unknown[i])
-            EXPECT_EQ(b[i], unknown[i]) << "byte " << i;
-    }
+    for (std::size_t i = 0; i < 48; ++i)
+        EXPECT_TRUE(!unknown[i] || b[i] == unknown[i]) << "byte " << i;
     // The repeat rate and delay live in the profile only.
     const Json::Value system = rig.ProfileSection()["SystemStages"];
     EXPECT_EQ(system["Repeat"].asInt(), 30);
