@@ -1,6 +1,7 @@
 #include "devices/VelmoraUSBDevice.h"
 
 #include "controls/DeviceKeyButtonUI.h"
+#include "devices/SettingsAccess.h"
 #include "devices/light/LightFrame.h"
 #include "hid/Commands.h"
 #include "platform/Debug.h"
@@ -425,6 +426,17 @@ int CVelmoraUSBDevice::PollDeviceStatus() {
     if (pollingSuspended_ || !CanExchange())
         return kNothingDone;
     return DoPollDeviceStatus();
+}
+
+int CVelmoraUSBDevice::DoPollDeviceStatus() {
+    std::array<uint8_t, kStatusLength> status{};
+    const int r = ReadStatus(channel_, &status);
+    if (r != kDone)
+        return r;
+    status[3] = channel_.IsWireless() ? 1 : 0;
+    if (powerPanel_)
+        powerPanel_->SetPowerState(status.data(), status.size());
+    return kDone;
 }
 
 int CVelmoraUSBDevice::WriteDeviceSettings(int profile, int value, int flag, int screenWidth,

@@ -43,19 +43,9 @@ void CVelmoraKeyboardDevice::BuildPage() {
 void CVelmoraKeyboardDevice::BindKeyboardPanels() {
     BindProfilePanel();
     BindLightPanel();
-    macroPanel_ = FindPanel<IMacroPanel>("MacroControlItem", kMacroPanelInterface);
-    if (macroPanel_) {
-        macroPanel_->SetMacroFolder(GetUserFolder());
-        macroPanel_->LoadMacros();
-    }
-    keyPanel_ = FindPanel<IKeyPanel>("KeySetControlItem", kKeyPanelInterface);
-    if (keyPanel_) {
-        keyPanel_->BindKeyControls();
-        keyPanel_->SetKeyFamily(hid::kKeyboardWired);
-        keyPanel_->ShowKeyPanel(false);
-        keyPanel_->SetMainWindow(GetMainWindow());
-        keyPanel_->SetMacroNames(macroPanel_ ? macroPanel_->MacroNames() : presets_.macroNames);
-    }
+    const KeyPanels panels = BindKeyPanels(hid::kKeyboardWired);
+    macroPanel_ = panels.macro;
+    keyPanel_ = panels.key;
 }
 
 ui::CControlUI* CVelmoraKeyboardDevice::GetPreviewControl() const {
@@ -126,22 +116,12 @@ void CVelmoraKeyboardDevice::RebuildKeyInfoList() {
 // --- Keys --------------------------------------------------------------------------------
 
 void CVelmoraKeyboardDevice::MarkKeys() {
-    const bool secondLayer = GetFunctionTab() == kTabKeys && GetSelectedFnKey() >= 0;
-    const KeyTable& keys = secondLayer ? fnAssignments_ : assignments_;
-    const int selected = secondLayer ? GetSelectedFnKey() : GetSelectedKey();
-    for (int k = 0; k < GetKeyCount(); ++k) {
-        controls::CDeviceKeyButtonUI* button = GetKeyButton(k);
-        if (!button)
-            continue;
-        bool changed = false;
-        if (k < int(keys.size())) {
-            const profiles::KeyAssignmentEntry& e = keys[std::size_t(k)];
-            changed = !(e.current == e.defaultAction);
-        }
-        button->SetAssigned(changed);
-        button->SetKeySetImageHidden(!changed);
-        button->SetKeyUnsetImageHidden(k != selected);
-    }
+    // On the key tab with a second-layer key selected, the marks are those
+    // of the second layer.
+    if (GetFunctionTab() == kTabKeys && GetSelectedFnKey() >= 0)
+        MarkKeyButtons(fnAssignments_, GetSelectedFnKey());
+    else
+        MarkKeyButtons(assignments_, GetSelectedKey());
 }
 
 void CVelmoraKeyboardDevice::ShowKeyAvailability() {

@@ -59,18 +59,6 @@ light::LightThread::Gate CVelmoraKeyboardDevice::LightGate() {
     return gate;
 }
 
-int CVelmoraKeyboardDevice::RenderEffectA() {
-    return KeyboardEngine().RenderEffectA();
-}
-
-int CVelmoraKeyboardDevice::RenderEffectB() {
-    return KeyboardEngine().RenderEffectB();
-}
-
-int CVelmoraKeyboardDevice::RenderEffectC() {
-    return KeyboardEngine().RenderEffectC();
-}
-
 // --- Preview and streaming ----------------------------------------------------------
 
 void CVelmoraKeyboardDevice::OnLightTimer() {

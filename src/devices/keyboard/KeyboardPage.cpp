@@ -1,11 +1,11 @@
 #include "devices/keyboard/KeyboardPage.h"
 
 #include "devices/IndexedName.h"
+#include "devices/PageText.h"
 #include "devices/VelmoraUSBDevice.h"
 #include "ui/UIButton.h"
 #include "ui/UIEdit.h"
 #include "ui/UIProgress.h"
-#include "ui/UIResourceManager.h"
 
 #include <QTextEdit>
 
@@ -145,11 +145,7 @@ QString KeyboardPage::RepeatTestText() const {
 }
 
 QString KeyboardPage::Translate(const QString& textId) const {
-    if (textTest_) {
-        textTest_->SetTextId(textId);
-        return textTest_->GetText();
-    }
-    return ui::CResourceManager::GetInstance()->GetText(textId);
+    return TranslateTextId(textTest_, textId);
 }
 
 }  // namespace devices::keyboard

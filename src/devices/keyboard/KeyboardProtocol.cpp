@@ -2,6 +2,7 @@
 
 #include "devices/AccessGroup.h"
 #include "devices/DeviceContract.h"
+#include "devices/SettingsAccess.h"
 #include "platform/Debug.h"
 
 #include <algorithm>
@@ -64,38 +65,16 @@ int ReadConnectionTables(hid::CommandChannel& channel, ConnectionTables* tables)
 
 int ReadActiveSettings(hid::CommandChannel& channel, int* profile, SettingsBytes* block,
                        const char** badField) {
-    uint8_t active = 0;
-    int r = hid::ReadSettings(channel, 0, &active, 1);
-    if (r != hid::kResultOk)
-        return r;
-    if (active >= kOnDeviceProfileLimit) {
-        if (badField)
-            *badField = "active profile";
-        return kBadDeviceValue;
-    }
-    SettingsBytes bytes{};
-    r = hid::ReadSettings(channel, active * kSettingsStride, bytes.data(), bytes.size());
-    if (r != hid::kResultOk)
-        return r;
-    if (const char* bad = KeyboardSettingsBlock::Decode(bytes).FirstOutOfRangeField()) {
-        if (badField)
-            *badField = bad;
-        return kBadDeviceValue;
-    }
-    *profile = active;
-    *block = bytes;
-    return hid::kResultOk;
+    return ReadActiveBlock(
+        channel, kSettingsStride, kOnDeviceProfileLimit, *block, profile, badField,
+        [](std::span<const uint8_t> bytes) {
+            return KeyboardSettingsBlock::Decode(bytes.first<kSettingsBlockSize>())
+                .FirstOutOfRangeField();
+        });
 }
 
 int WriteSettingsBlock(hid::CommandChannel& channel, int profile, const SettingsBytes& block) {
-    if (profile < 0 || profile >= kOnDeviceProfileLimit)
-        return kNothingDone;
-    AccessGroup access(channel);
-    int r = access.Begin();
-    if (r == hid::kResultOk)
-        r = hid::WriteSettings(channel, uint32_t(profile) * kSettingsStride, block.data(),
-                               block.size());
-    return access.Finish(r);
+    return WriteProfileBlock(channel, profile, kOnDeviceProfileLimit, kSettingsStride, block);
 }
 
 int WriteKeyLayer(hid::CommandChannel& channel, KeyLayer layer, int profile,
@@ -141,14 +120,6 @@ int WriteFrame(hid::CommandChannel& channel, std::span<const uint8_t> frame) {
     if (frame.empty())
         return kNothingDone;
     return hid::WriteLightFrame(channel, frame.data(), frame.size());
-}
-
-int ReadStatus(hid::CommandChannel& channel, std::array<uint8_t, kStatusLength>* status) {
-    std::array<uint8_t, kStatusLength> bytes{};
-    const int r = hid::ReadMemory(channel, 0, bytes.data(), bytes.size());
-    if (r == hid::kResultOk)
-        *status = bytes;
-    return r;
 }
 
 }  // namespace devices::keyboard

@@ -5,6 +5,7 @@
 // of range. Groups that begin an access end it on every path.
 #pragma once
 
+#include "devices/SettingsAccess.h"
 #include "devices/keyboard/KeyboardLimits.h"
 #include "devices/keyboard/KeyboardSettingsBlock.h"
 #include "hid/Commands.h"
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace devices::keyboard {
-
-inline constexpr std::size_t kStatusLength = 6;
 
 // The information block (34 bytes) with the fields the keyboard uses.
 struct KeyboardInformation {
@@ -77,7 +76,6 @@ std::size_t CustomColorLength(int keyCount);
 // One streamed frame (0x12): key count x 3 bytes of the buffer.
 int WriteFrame(hid::CommandChannel& channel, std::span<const uint8_t> frame);
 
-// Six status bytes from address 0: level, charging state, -, link, -, -.
-int ReadStatus(hid::CommandChannel& channel, std::array<uint8_t, kStatusLength>* status);
+// The status bytes: devices/SettingsAccess.h (ReadStatus).
 
 }  // namespace devices::keyboard

@@ -39,6 +39,7 @@ CVelmoraKeyboardDevice::CVelmoraKeyboardDevice()
     SetInputThreadExitLine(QStringLiteral("KB 设备同步线程设定退出"));
     profile_.SetDeviceIndex(0);
     profile_.SetLightEffectOffset(kBuiltInEffects);
+    SetProfileRecord(&profile_);
 }
 
 CVelmoraKeyboardDevice::~CVelmoraKeyboardDevice() {
@@ -54,31 +55,9 @@ light::KeyboardLightEngine& CVelmoraKeyboardDevice::KeyboardEngine() {
 
 // --- Profile ------------------------------------------------------------------
 
-void CVelmoraKeyboardDevice::EnsureProfileFile() {
-    const QString user = GetUserFolder();
-    if (user.isEmpty())
-        return;
-    if (GetProfileName().isEmpty())
-        SetProfileName(SelectedProfileFromList());
-    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
-        return;
-    profile_.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
-    profile_.SetDefaultProfileFile(GetDefaultProfilePath());
-    if (!GetModelFileStem().isEmpty())
-        profile_.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
-}
-
-QString CVelmoraKeyboardDevice::GetProfilePath() const {
-    return profile_.GetProfileFile();
-}
-
 int CVelmoraKeyboardDevice::LoadProfile() {
-    EnsureProfileFile();
-    if (profile_.GetProfileFile().isEmpty())
+    if (!LoadProfileRecord())
         return 0;
-    profile_.LoadProfileDocument(profile_.GetProfileFile());
-    if (!profile_.GetLightConfigFile().isEmpty())
-        profile_.LoadLightConfig(profile_.GetLightConfigFile());
     assignments_ = profile_.GetKeyAssignments();
     const profiles::AudioLightInfo music = profile_.GetAudioLightInfo();
     musicWords_ = PackMusicWords(music);
@@ -87,22 +66,6 @@ int CVelmoraKeyboardDevice::LoadProfile() {
     systemWords_ = profile_.GetKeyboardSystemSettings();
     MarkKeys();
     return 1;
-}
-
-void CVelmoraKeyboardDevice::ReloadProfile() {
-    LoadProfile();
-    SaveProfile();
-    RefreshPage();
-}
-
-int CVelmoraKeyboardDevice::SaveProfile() {
-    return profile_.Save() ? 1 : 0;
-}
-
-void CVelmoraKeyboardDevice::SetPresetSetIndex(int index) {
-    CVelmoraUSBDevice::SetPresetSetIndex(index);
-    profile_.SetPresetSetIndex(index);
-    profile_.MarkClean();
 }
 
 void CVelmoraKeyboardDevice::SetLightParams(const LightWords& words) {
@@ -320,17 +283,6 @@ int CVelmoraKeyboardDevice::DoWriteDeviceSettings(int profile, int value, int, i
 
 int CVelmoraKeyboardDevice::IsLinkAlive() {
     return Channel().IsOpened() && hid::QueryLink(Channel()) ? 1 : 0;
-}
-
-int CVelmoraKeyboardDevice::DoPollDeviceStatus() {
-    std::array<uint8_t, kStatusLength> status{};
-    const int r = ReadStatus(Channel(), &status);
-    if (r != kDone)
-        return r;
-    status[3] = Channel().IsWireless() ? 1 : 0;
-    if (IPowerPanel* panel = GetPowerPanel())
-        panel->SetPowerState(status.data(), status.size());
-    return kDone;
 }
 
 // --- On-device changes -----------------------------------------------------------

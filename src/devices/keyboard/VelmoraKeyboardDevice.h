@@ -59,17 +59,9 @@ public:
     void ShowFunctionTab(int pageType) override;
     void SelectKey(int keyIndex) override;
     void SelectFnKey(int keyIndex) override;
-    int RenderEffectA() override;
-    int RenderEffectB() override;
-    int RenderEffectC() override;
     void OnLightTimer() override;
     int IsLinkAlive() override;
     int LoadProfile() override;
-    void ReloadProfile() override;
-    void EnsureProfileFile() override;
-    QString GetProfilePath() const override;
-    int SaveProfile() override;
-    void SetPresetSetIndex(int index) override;
     void SetLightParams(const LightWords& words) override;
     void SetMusicColor(const MusicWords& words) override;
     MusicWords GetMusicColor() override;
@@ -167,7 +159,6 @@ protected:
     light::LightThread::Gate LightGate() override;
     int DoOnDeviceOpened() override;
     int DoReadDeviceSettings() override;
-    int DoPollDeviceStatus() override;
     int DoWriteDeviceSettings(int profile, int value, int flag, int screenWidth,
                               int screenHeight) override;
     int DoDownloadKeyAssignments(int profile, const KeyTable& keys) override;

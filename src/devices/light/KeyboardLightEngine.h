@@ -23,9 +23,9 @@ public:
     // Bit-plane operations: A resets every effect buffer, B lights the keys
     // whose bit is set in any plane, C moves the four planes one cell
     // outward (left, right, up, down).
-    int RenderEffectA();
-    int RenderEffectB();
-    int RenderEffectC();
+    int RenderEffectA() override;
+    int RenderEffectB() override;
+    int RenderEffectC() override;
     void ClearWaveBits();
 
     // Key triggers (state 1 down, 2 up). By code: the UI key whose device

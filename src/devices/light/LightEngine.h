@@ -76,6 +76,10 @@ public:
     int RenderFlash();
     int RenderFlashCycle();
     int RenderOff();
+    // The family's own three renderers (base: dark).
+    virtual int RenderEffectA() { return RenderOff(); }
+    virtual int RenderEffectB() { return RenderOff(); }
+    virtual int RenderEffectC() { return RenderOff(); }
 
     void FadeKeyLevel(uint8_t key, uint8_t ladder);
     virtual void SeedWaveLevels();

@@ -31,6 +31,7 @@ CVelmoraMouseDevice::CVelmoraMouseDevice()
     SetInputThreadExitLine(QStringLiteral("MS 设备同步线程设定退出"));
     profile_.SetDeviceIndex(0);
     profile_.SetLightEffectOffset(kBuiltInEffects);
+    SetProfileRecord(&profile_);
 }
 
 CVelmoraMouseDevice::~CVelmoraMouseDevice() {
@@ -47,45 +48,11 @@ light::MouseLightEngine& CVelmoraMouseDevice::MouseEngine() {
     return static_cast<light::MouseLightEngine&>(Engine());
 }
 
-int CVelmoraMouseDevice::RenderEffectA() {
-    return MouseEngine().RenderEffectA();
-}
-
-int CVelmoraMouseDevice::RenderEffectB() {
-    return MouseEngine().RenderEffectB();
-}
-
-int CVelmoraMouseDevice::RenderEffectC() {
-    return MouseEngine().RenderEffectC();
-}
-
 // --- Profile ------------------------------------------------------------------
 
-void CVelmoraMouseDevice::EnsureProfileFile() {
-    const QString user = GetUserFolder();
-    if (user.isEmpty())
-        return;
-    if (GetProfileName().isEmpty())
-        SetProfileName(SelectedProfileFromList());
-    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
-        return;
-    profile_.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
-    profile_.SetDefaultProfileFile(GetDefaultProfilePath());
-    if (!GetModelFileStem().isEmpty())
-        profile_.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
-}
-
-QString CVelmoraMouseDevice::GetProfilePath() const {
-    return profile_.GetProfileFile();
-}
-
 int CVelmoraMouseDevice::LoadProfile() {
-    EnsureProfileFile();
-    if (profile_.GetProfileFile().isEmpty())
+    if (!LoadProfileRecord())
         return 0;
-    profile_.LoadProfileDocument(profile_.GetProfileFile());
-    if (!profile_.GetLightConfigFile().isEmpty())
-        profile_.LoadLightConfig(profile_.GetLightConfigFile());
     assignments_ = profile_.GetKeyAssignments();
     MarkKeys();
     LoadLightState();
@@ -94,22 +61,6 @@ int CVelmoraMouseDevice::LoadProfile() {
         dpiStages_.resize(std::size_t(kDpiStageCount));
     systemWords_ = profile_.GetMouseSystemSettings();
     return 1;
-}
-
-void CVelmoraMouseDevice::ReloadProfile() {
-    LoadProfile();
-    SaveProfile();
-    RefreshPage();
-}
-
-int CVelmoraMouseDevice::SaveProfile() {
-    return profile_.Save() ? 1 : 0;
-}
-
-void CVelmoraMouseDevice::SetPresetSetIndex(int index) {
-    CVelmoraUSBDevice::SetPresetSetIndex(index);
-    profile_.SetPresetSetIndex(index);
-    profile_.MarkClean();
 }
 
 std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightState() {
@@ -280,17 +231,6 @@ int CVelmoraMouseDevice::DoWriteDeviceSettings(int profile, int value, int flag,
 
 int CVelmoraMouseDevice::IsLinkAlive() {
     return Channel().IsOpened() && IsMousePresent(Channel()) ? 1 : 0;
-}
-
-int CVelmoraMouseDevice::DoPollDeviceStatus() {
-    std::array<uint8_t, kStatusLength> status{};
-    const int r = ReadStatus(Channel(), &status);
-    if (r != kDone)
-        return r;
-    status[3] = Channel().IsWireless() ? 1 : 0;
-    if (IPowerPanel* panel = GetPowerPanel())
-        panel->SetPowerState(status.data(), status.size());
-    return kDone;
 }
 
 void CVelmoraMouseDevice::OnReactiveUsage(int kind) {
