@@ -289,3 +289,21 @@ TEST(KeyboardLightWriter, FailedColoursAreTriedAgainThenGivenUp) {
     EXPECT_EQ(attempts.load(), KeyboardLightWriter::kSlotAttempts + 1);
     EXPECT_EQ(writer.BackOffs(), backOffs);
 }
+
+TEST(KeyboardLightEngineCodes, AKeyCodeNoMappedKeyHasTriggersNothing) {
+    // Key 3 sits at position 7; every other key is not on the keyboard (255).
+    light::KeyboardLightEngine e;
+    light::LightState s;
+    s.effect = 7;
+    s.brightness = 4;
+    e.ChangeEffect(s);
+    std::vector<uint8_t> map(170, light::KeyboardLightEngine::kNoDevicePosition);
+    map[3] = 7;
+    e.SetKeyPositionMap(map);
+    e.TriggerKeyByCode(0xFF, 1);
+    e.TriggerKeyByCode(8, 1);
+    for (int k = 0; k < 170; ++k)
+        ASSERT_EQ(e.KeyLevel(k), 0) << k;
+    e.TriggerKeyByCode(7, 1);
+    EXPECT_EQ(e.KeyLevel(3), 255);
+}

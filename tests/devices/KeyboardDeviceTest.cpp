@@ -513,6 +513,11 @@ TEST_P(KeyboardDevice, SecondLayerWritesAssignmentsAndLockedKeysTakeTheLayer) {
     EXPECT_EQ(at(24), (std::vector<uint8_t>{0x20, 0x00, 0x20}));  // its own
     EXPECT_EQ(d->GetFnKeyAssignments()[23].current, (profiles::KeyAction{0, 0, 0}));
     EXPECT_EQ(d->DownloadFnKeyAssignments(1, layer), hid::kResultBadProfile);
+    // A keyboard that now reports another key count gets no layer of the old
+    // length.
+    rig.keyboard->SetRegionBytes("info", 5, {121});
+    EXPECT_EQ(d->DownloadFnKeyAssignments(0, layer), kBadDeviceValue);
+    EXPECT_EQ(d->DownloadCurrentKeys(0), kBadDeviceValue);
 }
 
 TEST_P(KeyboardDevice, MacrosOfKeysOnTheKeyboardOnly) {
