@@ -78,11 +78,10 @@ Application::StartResult Application::Start() {
         platform::DebugLine(QStringLiteral("--simulate=auto: real devices attached, none added"));
     } else if (config_.options.simulate) {
         QString error;
-        // The virtual devices keep their memory between runs, as real ones do.
-        const QString root = platform::GetUserDataRoot();
+        // The virtual devices keep their memory between runs, as real ones
+        // do, in the folder zr7ctl --simulate uses too.
         simBus_ =
-            sim::CreateBus(config_.options.simulateModels, &error,
-                           root.isEmpty() ? QString() : root + QStringLiteral("VirtualDevices/"));
+            sim::CreateBus(config_.options.simulateModels, &error, sim::DefaultStorageFolder());
         if (!simBus_) {
             std::fprintf(stderr, "nuvaro-zr7: --simulate: %s\n", qPrintable(error));
             return StartResult::Failed;

@@ -25,15 +25,27 @@ struct TransferSpec {
     bool dropWhileBusy = false;
 };
 
-int SendOne(CommandChannel& channel, const TransferSpec& spec, uint8_t length, uint32_t address,
-            const uint8_t* data, uint8_t* answer) {
+// One chunk; false when a light chunk was dropped because the channel was in
+// use (it then counts as sent).
+bool SendOne(CommandChannel& channel, const TransferSpec& spec, uint8_t length, uint32_t address,
+             const uint8_t* data, uint8_t* answer, int* result) {
     uint8_t report[kReportLength];
     BuildCommandReport(report, spec.id, length, uint16_t(address), data, data ? length : 0);
     size_t got = 0;
-    const int r = spec.quiet
-                      ? channel.SendLightCommand(report, kReportLength, answer, kReportLength, &got)
-                      : channel.SendCommand(report, kReportLength, answer, kReportLength, &got);
-    return CheckAnswer(r, answer);
+    int r = kResultNothing;
+    if (spec.dropWhileBusy) {
+        if (!channel.TrySendLightCommand(report, kReportLength, answer, kReportLength, &got, &r)) {
+            platform::DebugLine(QStringLiteral("放弃灯光数据"));
+            *result = kResultOk;
+            return false;
+        }
+    } else if (spec.quiet) {
+        r = channel.SendLightCommand(report, kReportLength, answer, kReportLength, &got);
+    } else {
+        r = channel.SendCommand(report, kReportLength, answer, kReportLength, &got);
+    }
+    *result = CheckAnswer(r, answer);
+    return true;
 }
 
 int RunTransfer(CommandChannel& channel, const TransferSpec& spec) {
@@ -45,23 +57,21 @@ int RunTransfer(CommandChannel& channel, const TransferSpec& spec) {
     else if (spec.lock == Lock::Light)
         lock = std::unique_lock(channel.LightLock());
     uint8_t answer[kReportLength];
+    int r = kResultNothing;
     if (spec.length == 0) {
         std::memset(answer, 0, sizeof answer);
-        return SendOne(channel, spec, 0, spec.address, nullptr, answer);
+        SendOne(channel, spec, 0, spec.address, nullptr, answer, &r);
+        return r;
     }
     const size_t chunk = std::clamp<size_t>(spec.chunk, 1, kMaxChunk);
     for (size_t done = 0; done < spec.length; done += chunk) {
         const size_t n = std::min(chunk, spec.length - done);
-        if (spec.dropWhileBusy && channel.IsBusy()) {
-            platform::DebugLine(QStringLiteral("放弃灯光数据"));
-            continue;
-        }
         std::memset(answer, 0, sizeof answer);
-        const int r = SendOne(channel, spec, uint8_t(n), spec.address + uint32_t(done),
-                              spec.writeFrom ? spec.writeFrom + done : nullptr, answer);
+        const bool sent = SendOne(channel, spec, uint8_t(n), spec.address + uint32_t(done),
+                                  spec.writeFrom ? spec.writeFrom + done : nullptr, answer, &r);
         if (r != kResultOk)
             return r;
-        if (spec.readTo)
+        if (sent && spec.readTo)
             std::memcpy(spec.readTo + done, answer + 8, n);
     }
     return kResultOk;

@@ -9,13 +9,14 @@
 #pragma once
 
 #include "hid/CommandChannel.h"
+#include "hid/DeviceIds.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace hid {
 
-inline constexpr uint8_t kReportId = 0x04;
+inline constexpr uint8_t kReportId = kCommandReportId;
 inline constexpr int kResultStatusFF = -102;
 inline constexpr int kResultStatusFE = -103;
 inline constexpr int kResultBadProfile = -201;
@@ -64,8 +65,9 @@ int ReadKeyLightMap(CommandChannel& channel, uint8_t* out);
 int ReadBlock(CommandChannel& channel, int index, uint32_t blockSize, uint8_t* out, size_t length);
 int WriteBlock(CommandChannel& channel, int index, uint32_t blockSize, const uint8_t* data,
                size_t length);
-// Quiet exchange under the light lock; chunks are dropped (counted as sent)
-// while another exchange keeps the channel busy.
+// Quiet exchange under the light lock; a chunk is dropped (counted as sent,
+// and in the channel's counters) when another exchange holds the channel or
+// a command waits for it, so light frames never hold commands up.
 int WriteLightFrame(CommandChannel& channel, const uint8_t* data, size_t length);
 int WriteMacroData(CommandChannel& channel, const uint8_t* data, size_t length);
 // Always 56-byte chunks, under the command lock.

@@ -4,23 +4,6 @@ namespace hid {
 
 namespace {
 
-DeviceIdentity Row(uint16_t vid, uint16_t pid, uint16_t mi, uint16_t col, uint16_t type,
-                   uint16_t role, uint16_t page, uint16_t usage, uint16_t hasPartner,
-                   uint16_t partner) {
-    DeviceIdentity r;
-    r.VendorId = vid;
-    r.ProductId = pid;
-    r.InterfaceNumber = mi;
-    r.CollectionNumber = col;
-    r.DeviceType = type;
-    r.InterfaceRole = role;
-    r.UsagePage = page;
-    r.Usage = usage;
-    r.HasPartner = hasPartner;
-    r.PartnerIndex = partner;
-    return r;
-}
-
 uint16_t ParseHexAfter(const QString& path, const QString& key) {
     const qsizetype at = path.indexOf(key, 0, Qt::CaseInsensitive);
     if (at < 0)
@@ -66,19 +49,118 @@ bool IsFree(const DeviceIdentity& r) {
 }  // namespace
 
 const std::array<DeviceIdentity, kSupportedDeviceCount>& SupportedDeviceTable() {
-    static const std::array<DeviceIdentity, kSupportedDeviceCount> table = {
-        Row(0x320F, 0x50C2, 1, 4, 1, 0, 0xFF1C, 0x92, 1, 2),
-        Row(0x320F, 0x50C2, 1, 3, 1, 0xFF, 0x000C, 0x01, 1, 3),
-        Row(0x320F, 0x50C3, 1, 4, 9, 0, 0xFF1C, 0x92, 1, 0),
-        Row(0x320F, 0x50C3, 1, 3, 9, 0xFF, 0x000C, 0x01, 1, 1),
-        Row(0x320F, 0x50EF, 1, 4, 2, 0, 0xFF1C, 0x92, 1, 6),
-        Row(0x320F, 0x50EF, 1, 3, 2, 0xFF, 0x000C, 0x01, 1, 7),
-        Row(0x320F, 0x221D, 1, 4, 6, 0, 0xFF1C, 0x92, 1, 4),
-        Row(0x320F, 0x221D, 1, 3, 6, 0xFF, 0x000C, 0x01, 1, 5),
-        Row(0x320F, 0x1004, 1, 4, 3, 0, 0xFF1C, 0x92, 0, 0),
-        Row(0x320F, 0x1004, 1, 3, 3, 0xFF, 0x000C, 0x01, 0, 0),
-        Row(0x0C76, 0x1630, 3, 0, 7, 0, 0x000C, 0x01, 0, 0),
-    };
+    static const std::array<DeviceIdentity, kSupportedDeviceCount> table = {{
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductKeyboard,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kCommandCollection,
+         .DeviceType = kKeyboardWired,
+         .InterfaceRole = kRoleCommand,
+         .UsagePage = kUsagePageVendorCommands,
+         .Usage = kUsageVendorCommands,
+         .HasPartner = 1,
+         .PartnerIndex = 2},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductKeyboard,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kConsumerCollection,
+         .DeviceType = kKeyboardWired,
+         .InterfaceRole = kRoleInput,
+         .UsagePage = kUsagePageConsumer,
+         .Usage = kUsageConsumerControl,
+         .HasPartner = 1,
+         .PartnerIndex = 3},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductKeyboardReceiver,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kCommandCollection,
+         .DeviceType = kKeyboardReceiver,
+         .InterfaceRole = kRoleCommand,
+         .UsagePage = kUsagePageVendorCommands,
+         .Usage = kUsageVendorCommands,
+         .HasPartner = 1,
+         .PartnerIndex = 0},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductKeyboardReceiver,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kConsumerCollection,
+         .DeviceType = kKeyboardReceiver,
+         .InterfaceRole = kRoleInput,
+         .UsagePage = kUsagePageConsumer,
+         .Usage = kUsageConsumerControl,
+         .HasPartner = 1,
+         .PartnerIndex = 1},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductMouse,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kCommandCollection,
+         .DeviceType = kMouseWired,
+         .InterfaceRole = kRoleCommand,
+         .UsagePage = kUsagePageVendorCommands,
+         .Usage = kUsageVendorCommands,
+         .HasPartner = 1,
+         .PartnerIndex = 6},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductMouse,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kConsumerCollection,
+         .DeviceType = kMouseWired,
+         .InterfaceRole = kRoleInput,
+         .UsagePage = kUsagePageConsumer,
+         .Usage = kUsageConsumerControl,
+         .HasPartner = 1,
+         .PartnerIndex = 7},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductMouseReceiver,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kCommandCollection,
+         .DeviceType = kMouseReceiver,
+         .InterfaceRole = kRoleCommand,
+         .UsagePage = kUsagePageVendorCommands,
+         .Usage = kUsageVendorCommands,
+         .HasPartner = 1,
+         .PartnerIndex = 4},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductMouseReceiver,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kConsumerCollection,
+         .DeviceType = kMouseReceiver,
+         .InterfaceRole = kRoleInput,
+         .UsagePage = kUsagePageConsumer,
+         .Usage = kUsageConsumerControl,
+         .HasPartner = 1,
+         .PartnerIndex = 5},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductMousepad,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kCommandCollection,
+         .DeviceType = kMousepad,
+         .InterfaceRole = kRoleCommand,
+         .UsagePage = kUsagePageVendorCommands,
+         .Usage = kUsageVendorCommands,
+         .HasPartner = 0,
+         .PartnerIndex = 0},
+        {.VendorId = kVendorPeripherals,
+         .ProductId = kProductMousepad,
+         .InterfaceNumber = kPeripheralInterface,
+         .CollectionNumber = kConsumerCollection,
+         .DeviceType = kMousepad,
+         .InterfaceRole = kRoleInput,
+         .UsagePage = kUsagePageConsumer,
+         .Usage = kUsageConsumerControl,
+         .HasPartner = 0,
+         .PartnerIndex = 0},
+        {.VendorId = kVendorHeadset,
+         .ProductId = kProductHeadset,
+         .InterfaceNumber = kHeadsetInterface,
+         .CollectionNumber = 0,
+         .DeviceType = kHeadset,
+         .InterfaceRole = kRoleCommand,
+         .UsagePage = kUsagePageConsumer,
+         .Usage = kUsageConsumerControl,
+         .HasPartner = 0,
+         .PartnerIndex = 0},
+    }};
     return table;
 }
 

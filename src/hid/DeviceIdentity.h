@@ -2,6 +2,8 @@
 // matching rules that discovery and device creation share.
 #pragma once
 
+#include "hid/DeviceIds.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -9,16 +11,6 @@
 #include <vector>
 
 namespace hid {
-
-// Family and connection of a device.
-enum DeviceType : uint16_t {
-    kKeyboardWired = 1,
-    kMouseWired = 2,
-    kMousepad = 3,
-    kMouseReceiver = 6,
-    kHeadset = 7,
-    kKeyboardReceiver = 9,
-};
 
 inline constexpr uint16_t kRoleCommand = 0;
 inline constexpr uint16_t kRoleInput = 0xFF;
@@ -35,7 +27,7 @@ struct DeviceIdentity {
     uint16_t Usage = 0;
     uint16_t HasPartner = 0;
     uint16_t PartnerIndex = 0;
-    QString DevicePath;
+    QString DevicePath{};  // a default, so that table rows may leave it out
 };
 
 inline constexpr int kSupportedDeviceCount = 11;

@@ -3,16 +3,10 @@
 #include "hid/DeviceIdentity.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace hid {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr size_t kMaxReport = 4097;
-constexpr size_t kReportBufferForDiscard = 64;
 
 struct FlagGuard {
     explicit FlagGuard(std::atomic<bool>& f) : flag(f) { flag = true; }
@@ -64,30 +58,38 @@ int HidInterface::Open(const QString& path, bool read, bool write, bool overlapp
     }
     if (path.size() > kMaxPathLength) {
         ReleaseConnection();
-        std::lock_guard lock(mutex_);
-        lastError_ = QStringLiteral("path too long");
+        SetError(QStringLiteral("path too long"));
         return 0;
     }
     return Reopen();
 }
 
+void HidInterface::SetError(const QString& error) {
+    std::lock_guard lock(mutex_);
+    lastError_ = error;
+}
+
 void HidInterface::ReleaseConnection() {
-    std::shared_ptr<HidConnection> old;
+    Io old;
     {
         std::lock_guard lock(mutex_);
-        old.swap(connection_);
+        std::swap(old, io_);
         info_.reset();
-    }
-    // Ends a blocked read or write of another thread at once.
-    if (old)
-        old->Abort();
-    {
-        std::lock_guard lock(mutex_);
         caps_ = HidCaps();
         attributes_ = HidAttributes();
     }
-    std::lock_guard lock(entriesMutex_);
-    inputEntries_.clear();
+    // Ends a blocked read or write of another thread at once.
+    if (old.queue)
+        old.queue->Abort();
+    if (old.reader && old.queue)
+        old.reader->Unsubscribe(old.queue);
+    if (old.writer)
+        old.writer->Abort();
+    {
+        std::lock_guard lock(entriesMutex_);
+        inputEntries_.clear();
+    }
+    // The reader stops here when this was its last interface.
 }
 
 int HidInterface::Reopen() {
@@ -101,41 +103,63 @@ int HidInterface::Reopen() {
     }
     QString error;
     std::shared_ptr<HidBackend> backend = BackendRegistry::Instance().BackendFor(path);
-    std::shared_ptr<HidConnection> conn = backend ? backend->Open(path, options, &error) : nullptr;
-    if (!conn) {
-        std::lock_guard lock(mutex_);
-        lastError_ = backend ? error : QStringLiteral("no such device: %1").arg(path);
+    if (!backend) {
+        SetError(QStringLiteral("no such device: %1").arg(path));
         return 0;
     }
-    {
-        std::lock_guard lock(mutex_);
-        connection_ = conn;
+    Io io;
+    ReportDescriptor descriptor;
+    HidAttributes attributes;
+    if (options.read) {
+        io.reader = ReportReader::Acquire(backend, path, &error);
+        if (!io.reader) {
+            SetError(error);
+            return 0;
+        }
+        descriptor = io.reader->Descriptor();
+        attributes = io.reader->Attributes();
     }
-    if (!FillDeviceInfo()) {
-        ReleaseConnection();
-        std::lock_guard lock(mutex_);
-        lastError_ = QStringLiteral("unusable report descriptor: %1").arg(path);
+    if (options.write || !options.read) {
+        OpenOptions own = options;
+        own.read = false;
+        std::shared_ptr<HidConnection> connection = backend->Open(path, own, &error);
+        if (!connection) {
+            SetError(error);
+            return 0;
+        }
+        if (!options.read) {
+            descriptor = ParseReportDescriptor(connection->ReportDescriptorBytes());
+            attributes = connection->Attributes();
+        }
+        if (options.write)
+            io.writer = std::make_shared<ReportWriter>(std::move(connection));
+        else
+            io.plain = std::move(connection);
+    }
+    if (!FillDeviceInfo(descriptor, attributes, path, options)) {
+        if (io.writer)
+            io.writer->Abort();
+        SetError(QStringLiteral("unusable report descriptor: %1").arg(path));
         return 0;
     }
+    std::lock_guard lock(mutex_);
+    if (io.reader)
+        io.queue = io.reader->Subscribe(info_->collection, filter_);
+    if (io.writer && io.queue)
+        io.writer->SetFailureHook([queue = std::weak_ptr<ReportQueue>(io.queue)] {
+            if (auto q = queue.lock())
+                q->Wake();
+        });
+    io_ = std::move(io);
     return 1;
 }
 
-int HidInterface::FillDeviceInfo() {
-    std::shared_ptr<HidConnection> conn;
-    QString path;
-    {
-        std::lock_guard lock(mutex_);
-        conn = connection_;
-        path = path_;
-    }
-    if (!conn)
-        return 0;
+int HidInterface::FillDeviceInfo(const ReportDescriptor& descriptor,
+                                 const HidAttributes& attributes, const QString& path,
+                                 const OpenOptions& options) {
     auto info = std::make_shared<Info>();
-    {
-        std::lock_guard lock(mutex_);
-        info->options = options_;
-    }
-    info->descriptor = ParseReportDescriptor(conn->ReportDescriptorBytes());
+    info->options = options;
+    info->descriptor = descriptor;
     const uint16_t col = ParseCollectionNumber(path);
     const int count = int(info->descriptor.collections.size());
     info->collection = col == 0 ? 0 : col - 1;
@@ -182,7 +206,7 @@ int HidInterface::FillDeviceInfo() {
         std::lock_guard lock(mutex_);
         info_ = info;
         caps_ = caps;
-        attributes_ = conn->Attributes();
+        attributes_ = attributes;
     }
     {
         std::lock_guard lock(entriesMutex_);
@@ -199,7 +223,7 @@ void HidInterface::Close() {
 
 bool HidInterface::IsOpen() const {
     std::lock_guard lock(mutex_);
-    return connection_ != nullptr;
+    return info_ != nullptr;
 }
 
 QString HidInterface::DevicePath() const {
@@ -212,83 +236,97 @@ QString HidInterface::LastError() const {
     return lastError_;
 }
 
-void HidInterface::Snapshot(std::shared_ptr<HidConnection>* conn,
-                            std::shared_ptr<const Info>* info) const {
+HidInterface::Io HidInterface::Snapshot(std::shared_ptr<const Info>* info) const {
     std::lock_guard lock(mutex_);
-    *conn = connection_;
-    *info = info_;
+    if (info)
+        *info = info_;
+    return io_;
+}
+
+IoStatus HidInterface::Receive(uint8_t* buffer, size_t length, size_t* transferred,
+                               uint32_t timeoutMs, size_t* reportLength, bool endOnFailedWrite) {
+    FlagGuard busy(readInProgress_);
+    size_t copied = 0;
+    if (transferred)
+        *transferred = 0;
+    if (reportLength)
+        *reportLength = 0;
+    const Io io = Snapshot();
+    if (!io.queue || !buffer)
+        return IoStatus::Failed;
+    const IoStatus status =
+        io.queue->Pop(buffer, length, &copied, reportLength, timeoutMs, endOnFailedWrite);
+    if (transferred)
+        *transferred = copied;
+    return status;
 }
 
 int HidInterface::ReadReport(uint8_t* buffer, size_t length, size_t* transferred,
                              uint32_t timeoutMs) {
-    FlagGuard busy(readInProgress_);
+    return Receive(buffer, length, transferred, timeoutMs) == IoStatus::Ok ? 1 : 0;
+}
+
+IoStatus HidInterface::Send(const uint8_t* buffer, size_t length, size_t* transferred,
+                            uint32_t timeoutMs) {
+    FlagGuard busy(writeInProgress_);
     if (transferred)
         *transferred = 0;
-    std::shared_ptr<HidConnection> conn;
-    std::shared_ptr<const Info> info;
-    Snapshot(&conn, &info);
-    if (!conn || !info || !info->options.read || !buffer)
-        return 0;
-    const TopLevelCollection& c = info->descriptor.collections[info->collection];
-    const bool numbered = info->descriptor.usesReportIds;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    uint8_t report[kMaxReport];
-    for (;;) {
-        uint32_t remaining = timeoutMs;
-        if (timeoutMs != kInfinite) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            remaining = left.count() > 0 ? uint32_t(left.count()) : 0;
-        }
-        size_t got = 0;
-        uint8_t* target = numbered ? report : report + 1;
-        if (conn->Read(target, kMaxReport - 1, &got, remaining) != IoStatus::Ok)
-            return 0;
-        if (!numbered) {
-            report[0] = 0;
-            ++got;
-        }
-        if (got == 0)
-            continue;
-        // Another collection's report on the same interface is not ours.
-        if (numbered && !c.HasReportId(ReportType::Input, report[0])) {
-            if (timeoutMs != kInfinite && Clock::now() >= deadline)
-                return 0;
-            continue;
-        }
-        const size_t n = std::min(got, length);
-        std::copy(report, report + n, buffer);
-        if (transferred)
-            *transferred = n;
-        return 1;
-    }
+    const Io io = Snapshot();
+    if (!io.writer || !buffer || length == 0)
+        return IoStatus::Failed;
+    size_t sent = 0;
+    const IoStatus status = io.writer->Write(buffer, length, &sent, timeoutMs);
+    if (transferred)
+        *transferred = sent;
+    if (status == IoStatus::Ok && sent != length)
+        return IoStatus::Failed;
+    return status;
+}
+
+IoStatus HidInterface::BeginSend(const uint8_t* buffer, size_t length, uint32_t timeoutMs,
+                                 uint64_t* ticket) {
+    *ticket = 0;
+    const Io io = Snapshot();
+    if (!io.writer || !buffer || length == 0)
+        return IoStatus::Failed;
+    return io.writer->Submit(buffer, length, timeoutMs, ticket);
+}
+
+IoStatus HidInterface::SendResult(uint64_t ticket, uint32_t timeoutMs,
+                                  std::chrono::steady_clock::time_point* doneAt) {
+    const Io io = Snapshot();
+    if (!io.writer)
+        return IoStatus::Aborted;  // closed meanwhile
+    return io.writer->Result(ticket, timeoutMs, nullptr, doneAt);
 }
 
 int HidInterface::WriteReport(const uint8_t* buffer, size_t length, size_t* transferred,
                               uint32_t timeoutMs) {
-    FlagGuard busy(writeInProgress_);
-    if (transferred)
-        *transferred = 0;
-    std::shared_ptr<HidConnection> conn;
-    std::shared_ptr<const Info> info;
-    Snapshot(&conn, &info);
-    if (!conn || !info || !info->options.write || !buffer || length == 0)
-        return 0;
-    size_t sent = 0;
-    if (conn->Write(buffer, length, &sent, timeoutMs) != IoStatus::Ok)
-        return 0;
-    if (transferred)
-        *transferred = sent;
-    return sent == length ? 1 : 0;
+    return Send(buffer, length, transferred, timeoutMs) == IoStatus::Ok ? 1 : 0;
 }
 
 int HidInterface::DiscardPendingInput() {
-    uint8_t report[kReportBufferForDiscard];
-    size_t n = 0;
-    int count = 0;
-    while (count < 256 && ReadReport(report, sizeof report, &n, 0) == 1)
-        ++count;
-    return count;
+    const Io io = Snapshot();
+    return io.queue ? io.queue->Clear() : 0;
+}
+
+void HidInterface::SetReportFilter(ReportFilter filter) {
+    std::lock_guard lock(mutex_);
+    if (filter_ == filter)
+        return;
+    filter_ = filter;
+    if (io_.reader && io_.queue && info_)
+        io_.queue->SetAccepted(io_.reader->AcceptedIds(info_->collection, filter));
+}
+
+ReportFilter HidInterface::GetReportFilter() const {
+    std::lock_guard lock(mutex_);
+    return filter_;
+}
+
+uint64_t HidInterface::DroppedReports() const {
+    const Io io = Snapshot();
+    return io.queue ? io.queue->Dropped() : 0;
 }
 
 int HidInterface::SetOutputReport(const uint8_t* buffer, size_t length) {
@@ -297,9 +335,8 @@ int HidInterface::SetOutputReport(const uint8_t* buffer, size_t length) {
 }
 
 int HidInterface::UnpackInputReport(const uint8_t* report, size_t length) {
-    std::shared_ptr<HidConnection> conn;
     std::shared_ptr<const Info> info;
-    Snapshot(&conn, &info);
+    Snapshot(&info);
     if (!info || !report || length == 0)
         return 0;
     const TopLevelCollection& c = info->descriptor.collections[info->collection];
@@ -378,7 +415,9 @@ std::vector<HidDataEntry> HidInterface::InputEntries() const {
 
 uint16_t HidInterface::FirstUsage() const {
     std::lock_guard lock(entriesMutex_);
-    if (inputEntries_.empty() || !inputEntries_.front().isButton ||
+    // A report of another id leaves the first entry unset: no usage then,
+    // rather than the one of an earlier report.
+    if (inputEntries_.empty() || !inputEntries_.front().isButton || !inputEntries_.front().set ||
         inputEntries_.front().usageList.empty())
         return 0;
     return inputEntries_.front().usageList.front();

@@ -2,14 +2,24 @@
 // lengths, attributes, report reading and writing with time limits and an
 // abort, and the unpacking of input reports into usages. It also carries the
 // enumeration of interface paths used by discovery.
+//
+// Reading goes through the node's ReportReader, which every interface of the
+// same node shares: this interface reads its own queue, which receives only
+// its collection's input reports (and of those only what its ReportFilter
+// passes). Writing goes through a ReportWriter of its own, so a write keeps
+// its time limit even when the device stops taking reports.
 #pragma once
 
 #include "hid/HidBackend.h"
 #include "hid/ReportDescriptor.h"
+#include "hid/ReportQueue.h"
+#include "hid/ReportReader.h"
+#include "hid/ReportWriter.h"
 
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -76,8 +86,29 @@ public:
     // opened collection; report byte 0 is always the report id.
     int ReadReport(uint8_t* buffer, size_t length, size_t* transferred, uint32_t timeoutMs);
     int WriteReport(const uint8_t* buffer, size_t length, size_t* transferred, uint32_t timeoutMs);
+    // The same, telling why a transfer failed. Receive's `transferred` is the
+    // part copied; `reportLength` (optional) the report's full length. With
+    // `endOnFailedWrite`, a write of this interface that fails ends the wait
+    // early (with Timeout).
+    IoStatus Receive(uint8_t* buffer, size_t length, size_t* transferred, uint32_t timeoutMs,
+                     size_t* reportLength = nullptr, bool endOnFailedWrite = false);
+    IoStatus Send(const uint8_t* buffer, size_t length, size_t* transferred, uint32_t timeoutMs);
+    // A write in two steps, for a caller that waits for the answer instead
+    // of the write: BeginSend hands the report over (waiting up to
+    // `timeoutMs` for an earlier one still on its way) and gives its ticket;
+    // SendResult tells how it went (Timeout while it is still on its way,
+    // waiting up to `timeoutMs`), and when it was done.
+    IoStatus BeginSend(const uint8_t* buffer, size_t length, uint32_t timeoutMs, uint64_t* ticket);
+    IoStatus SendResult(uint64_t ticket, uint32_t timeoutMs,
+                        std::chrono::steady_clock::time_point* doneAt = nullptr);
     // Throws away input reports already waiting; returns how many.
     int DiscardPendingInput();
+    // Which input reports of the collection this interface receives; kept
+    // across Open, Reopen and Close. All of them until set.
+    void SetReportFilter(ReportFilter filter);
+    ReportFilter GetReportFilter() const;
+    // Reports this interface lost because it did not read them in time.
+    uint64_t DroppedReports() const;
     // A report written outside the command exchange (the headset's LEDs).
     int SetOutputReport(const uint8_t* buffer, size_t length);
 
@@ -108,9 +139,18 @@ private:
         int collection = -1;
         OpenOptions options;
     };
-    int FillDeviceInfo();
+    struct Io {
+        std::shared_ptr<ReportReader> reader;
+        std::shared_ptr<ReportQueue> queue;
+        std::shared_ptr<ReportWriter> writer;
+        // Open without read or write access: kept for its attributes only.
+        std::shared_ptr<HidConnection> plain;
+    };
+    int FillDeviceInfo(const ReportDescriptor& descriptor, const HidAttributes& attributes,
+                       const QString& path, const OpenOptions& options);
     void ReleaseConnection();
-    void Snapshot(std::shared_ptr<HidConnection>* conn, std::shared_ptr<const Info>* info) const;
+    void SetError(const QString& error);
+    Io Snapshot(std::shared_ptr<const Info>* info = nullptr) const;
 
     QStringList paths_;
     int cursor_ = 0;
@@ -118,8 +158,9 @@ private:
     OpenOptions options_;
     QString path_;
     QString lastError_;
-    mutable std::mutex mutex_;  // guards the connection, info and path
-    std::shared_ptr<HidConnection> connection_;
+    ReportFilter filter_;
+    mutable std::mutex mutex_;  // guards the I/O objects, info, path and filter
+    Io io_;
     std::shared_ptr<const Info> info_;
     HidCaps caps_;
     HidAttributes attributes_;

@@ -2,7 +2,9 @@
 // <sysfs root>/class/hidraw/; each node's report descriptor, USB ids,
 // interface number and release number come from sysfs, and one path is
 // listed per top-level collection of the descriptor. I/O goes to
-// <dev root>/hidrawN with poll(), so a blocked transfer can be aborted.
+// <dev root>/hidrawN: a read waits in poll() and can be aborted; a write
+// blocks in the kernel until the device takes the report (ReportWriter
+// bounds how long its caller waits).
 #pragma once
 
 #include "hid/HidBackend.h"

@@ -105,12 +105,22 @@ Report FirmwareEmulator::HandleCommand(const uint8_t* c) {
         sum += c[i];
     if ((c[1] | c[2] << 8) != int(sum & 0xFFFF))
         return fail(kStatusChecksum);
+    if (c[7] != 0)
+        return fail(kStatusError);  // the status byte belongs to answers
+    // Data bytes the command does not use must be zero: everything for a
+    // command without data, the bytes past the length for a write.
+    auto unusedZero = [&](size_t from) {
+        for (size_t i = 8 + from; i < 64; ++i)
+            if (c[i])
+                return false;
+        return true;
+    };
     switch (id) {
         case 0x01:
         case 0x02:
         case 0x1C:
         case 0xAA:
-            if (length != 0 || address != 0)
+            if (length != 0 || address != 0 || !unusedZero(0))
                 return fail(kStatusError);
             if (id == 0x01)
                 ++accessOpen_;
@@ -127,10 +137,13 @@ Report FirmwareEmulator::HandleCommand(const uint8_t* c) {
     if (rule == rules_.end())
         return fail(kStatusError);
     MemoryRegion* region = Region(rule->second.region);
+    const bool reads = rule->second.access == Access::Read;
     if (!region || length == 0 || length > rule->second.maxLength ||
-        address + length > region->bytes.size())
+        address + length > region->bytes.size() || !unusedZero(reads ? 0 : length))
         return fail(kStatusError);
-    if (rule->second.access == Access::Read) {
+    if (beforeAccess)
+        beforeAccess(*region);
+    if (reads) {
         std::memcpy(a.data() + 8, region->bytes.data() + address, length);
     } else {
         std::memcpy(region->bytes.data() + address, c + 8, length);

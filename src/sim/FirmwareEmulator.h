@@ -1,8 +1,9 @@
 // The firmware of one emulated device: its memory regions and the strict
 // handling of command reports. Every command is checked (report id,
-// checksum, length, address range, known id); a bad checksum is answered
-// with status 0xFE, every other error with 0xFF. Not thread-safe: the bus
-// serialises all calls.
+// checksum, known id, length, address range, status byte 0, and zeros in
+// every data byte the command does not use); a bad checksum is answered with
+// status 0xFE, every other error with 0xFF. Answers repeat the command's id,
+// length and address. Not thread-safe: the bus serialises all calls.
 #pragma once
 
 #include <QString>
@@ -55,6 +56,9 @@ public:
     int CommandCount() const { return commands_; }
     // Called after a region was written (persistence).
     std::function<void(const MemoryRegion&)> onWrite;
+    // Called before a command reads or writes a region (persistence: the
+    // region's file may have changed).
+    std::function<void(MemoryRegion&)> beforeAccess;
 
     static void FinishReport(Report& report);  // checksum over bytes 3..63
 

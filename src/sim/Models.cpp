@@ -57,9 +57,13 @@ bool ParseModelList(const QString& text, std::vector<Model>* models, QString* er
             }
             const std::optional<Model> m = ModelFromName(part);
             if (!m) {
-                if (error)
-                    *error = QStringLiteral("unknown model '%1' (known: %2, all, auto)")
-                                 .arg(part.trimmed(), AllModelNames().join(", "));
+                if (error) {
+                    // "auto" is a whole list of its own, never part of one.
+                    *error = part.trimmed().compare("auto", Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("'auto' cannot be combined with other models")
+                                 : QStringLiteral("unknown model '%1' (known: %2, all)")
+                                       .arg(part.trimmed(), AllModelNames().join(", "));
+                }
                 return false;
             }
             add(*m);

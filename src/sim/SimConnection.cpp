@@ -22,6 +22,8 @@ SimConnection::SimConnection(std::shared_ptr<VirtualBus> bus, VirtualDevice* dev
 hid::IoStatus SimConnection::Read(uint8_t* buffer, size_t capacity, size_t* received,
                                   uint32_t timeoutMs) {
     *received = 0;
+    if (!options_.read)
+        return hid::IoStatus::Failed;
     std::unique_lock lock(mutex_);
     auto ready = [&] { return aborted_ || gone_ || !queue_.empty(); };
     if (timeoutMs == hid::kInfinite)
@@ -30,7 +32,8 @@ hid::IoStatus SimConnection::Read(uint8_t* buffer, size_t capacity, size_t* rece
         return hid::IoStatus::Timeout;
     if (aborted_)
         return hid::IoStatus::Aborted;
-    if (gone_)
+    // What arrived before the device went can still be read, as with hidraw.
+    if (queue_.empty())
         return hid::IoStatus::Failed;
     const std::vector<uint8_t> report = std::move(queue_.front());
     queue_.pop_front();
@@ -42,10 +45,10 @@ hid::IoStatus SimConnection::Read(uint8_t* buffer, size_t capacity, size_t* rece
 
 hid::IoStatus SimConnection::Write(const uint8_t* data, size_t length, size_t* sent, uint32_t) {
     *sent = 0;
+    if (aborted_)
+        return hid::IoStatus::Aborted;
     {
         std::lock_guard lock(mutex_);
-        if (aborted_)
-            return hid::IoStatus::Aborted;
         if (gone_ || !options_.write)
             return hid::IoStatus::Failed;
     }
@@ -56,25 +59,34 @@ hid::IoStatus SimConnection::Write(const uint8_t* data, size_t length, size_t* s
 }
 
 void SimConnection::Abort() {
-    std::lock_guard lock(mutex_);
-    aborted_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        aborted_ = true;
+    }
     changed_.notify_all();
+    bus_->WakeWriters();
 }
 
-void SimConnection::Push(const uint8_t* report, size_t length) {
-    std::lock_guard lock(mutex_);
-    if (gone_ || aborted_)
-        return;
-    if (queue_.size() >= kQueueLimit)
-        queue_.pop_front();
-    queue_.emplace_back(report, report + length);
+bool SimConnection::Push(const uint8_t* report, size_t length) {
+    if (!options_.read)
+        return true;  // nobody reads this file
+    {
+        std::lock_guard lock(mutex_);
+        if (gone_ || aborted_)
+            return true;
+        if (queue_.size() >= kBufferReports)
+            return false;  // like the kernel: the new report is lost
+        queue_.emplace_back(report, report + length);
+    }
     changed_.notify_all();
+    return true;
 }
 
 void SimConnection::MarkGone() {
-    std::lock_guard lock(mutex_);
-    gone_ = true;
-    queue_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        gone_ = true;
+    }
     changed_.notify_all();
 }
 

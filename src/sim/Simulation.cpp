@@ -1,6 +1,14 @@
 #include "sim/Simulation.h"
 
+#include "platform/Folders.h"
+#include "sim/VirtualSoundCard.h"
+
 namespace sim {
+
+QString DefaultStorageFolder() {
+    const QString root = platform::GetUserDataRoot();
+    return root.isEmpty() ? QString() : root + QStringLiteral("VirtualDevices/");
+}
 
 std::shared_ptr<VirtualBus> CreateBus(const std::vector<Model>& models,
                                       const QString& storageFolder) {
@@ -9,6 +17,7 @@ std::shared_ptr<VirtualBus> CreateBus(const std::vector<Model>& models,
         bus->SetStorageFolder(storageFolder);
     for (Model m : models)
         bus->AddModel(m);
+    AttachSoundCard(bus, storageFolder);
     return bus;
 }
 
@@ -23,10 +32,12 @@ std::shared_ptr<VirtualBus> CreateBus(const QString& modelList, QString* error,
 void InstallBus(const std::shared_ptr<VirtualBus>& bus, bool keepRealDevices) {
     hid::BackendRegistry::Instance().Add(bus);
     hid::BackendRegistry::Instance().SetRealDevicesEnabled(keepRealDevices);
+    InstallSoundCard(bus);
 }
 
 void UninstallBus(const std::shared_ptr<VirtualBus>& bus) {
     hid::BackendRegistry::Instance().Remove(bus);
+    UninstallSoundCard(bus);
     hid::BackendRegistry::Instance().SetRealDevicesEnabled(true);
 }
 

@@ -9,6 +9,11 @@
 
 namespace sim {
 
+// Where the virtual devices of the program and of zr7ctl keep their memory:
+// "VirtualDevices" in the user data folder, so each sees what the other
+// wrote. Empty when the user data folder cannot be made.
+QString DefaultStorageFolder();
+
 // A bus with the given models plugged in; with a storage folder the
 // devices' memory is loaded from and kept in it.
 std::shared_ptr<VirtualBus> CreateBus(const std::vector<Model>& models,

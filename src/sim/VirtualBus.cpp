@@ -240,14 +240,35 @@ bool VirtualBus::IsPresent(const QString& path) {
     return Locate(path, &device, &a, &i) && device->appearances_[a].plugged;
 }
 
+void VirtualBus::WakeWriters() {
+    { std::lock_guard lock(mutex_); }
+    writersWake_.notify_all();
+}
+
 hid::IoStatus VirtualBus::HandleWrite(SimConnection& connection, const uint8_t* data,
                                       size_t length) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     VirtualDevice& device = *connection.Device();
-    VirtualDevice::Appearance& app = device.appearances_[connection.AppearanceIndex()];
-    VirtualDevice::Interface& iface = app.interfaces[connection.InterfaceIndex()];
+    const size_t a = connection.AppearanceIndex();
+    const size_t i = connection.InterfaceIndex();
+    VirtualDevice::Appearance& app = device.appearances_[a];
     if (!app.plugged || length == 0)
         return hid::IoStatus::Failed;
+    if (device.stopsReading_) {
+        // The host controller retries the transfer until the device takes
+        // it; the kernel gives up after 5 s.
+        const auto limit = Clock::now() + std::chrono::seconds(5);
+        writersWake_.wait_until(lock, limit, [&] {
+            return !device.stopsReading_ || !app.plugged || connection.Aborted();
+        });
+        if (connection.Aborted())
+            return hid::IoStatus::Aborted;
+        if (!app.plugged)
+            return hid::IoStatus::Failed;
+        if (device.stopsReading_)
+            return hid::IoStatus::Timeout;
+    }
+    VirtualDevice::Interface& iface = app.interfaces[i];
     if (data[0] != kCommandReportId || !iface.commands) {
         // Other output reports (the headset's LEDs); unknown ids fail.
         if (!device.firmware_->HandleOutputReport(data, length))
@@ -260,6 +281,7 @@ hid::IoStatus VirtualBus::HandleWrite(SimConnection& connection, const uint8_t* 
     if (device.unplugAfter_ > 0 && --device.unplugAfter_ == 0) {
         for (size_t k = 0; k < device.appearances_.size(); ++k)
             device.SetPluggedLocked(k, false);
+        writersWake_.notify_all();
         return hid::IoStatus::Ok;  // sent, never answered
     }
     Report answer{};
@@ -274,64 +296,130 @@ hid::IoStatus VirtualBus::HandleWrite(SimConnection& connection, const uint8_t* 
         --device.dropAnswers_;
         return hid::IoStatus::Ok;
     }
+    size_t answerLength = answer.size();
+    if (device.shortAnswers_ > 0) {
+        --device.shortAnswers_;
+        answerLength = std::min(answerLength, device.shortLength_);
+    }
+    // The firmware answers in order: an answer is never ready before the
+    // one of the command before it.
+    const auto now = Clock::now();
+    auto ready = now + std::chrono::duration_cast<Clock::duration>(device.delay_);
+    if (device.lateAnswers_ > 0) {
+        --device.lateAnswers_;
+        ready += device.lateDelay_;
+    }
+    ready = std::max(ready, device.answersReadyFrom_);
+    device.answersReadyFrom_ = ready;
     for (int n = 0; n < device.unsolicited_; ++n) {
         Report event{};
         event[0] = kCommandReportId;
         event[3] = 0x40;  // a notification the host does not wait for
         event[8] = uint8_t(n);
         FirmwareEmulator::FinishReport(event);
-        DeliverLocked(device, iface, event.data(), event.size(), true);
+        ProduceLocked(device, a, i, event.data(), event.size(), ReportKind::Input);
     }
-    DeliverLocked(device, iface, answer.data(), answer.size(), true);
+    device.SendUsageReportsLocked(device.usagesBefore_);
+    if (ready > now)
+        ProduceLaterLocked(device, a, i, answer.data(), answerLength, ready - now);
+    else
+        ProduceLocked(device, a, i, answer.data(), answerLength, ReportKind::Answer);
+    device.SendUsageReportsLocked(device.usagesAfter_);
     return hid::IoStatus::Ok;
 }
 
 void VirtualBus::DeliverLocked(VirtualDevice& device, VirtualDevice::Interface& iface,
-                               const uint8_t* report, size_t length, bool timed) {
+                               const uint8_t* report, size_t length) {
+    for (const auto& weak : iface.connections)
+        if (auto conn = weak.lock())
+            if (!conn->Push(report, length))
+                ++device.lostInBuffers_;
+}
+
+void VirtualBus::ProduceLocked(VirtualDevice& device, size_t a, size_t i, const uint8_t* report,
+                               size_t length, ReportKind kind) {
     using namespace std::chrono;
-    const auto now = steady_clock::now();
-    auto due = now + (timed ? device.delay_ : microseconds(0));
-    if (timed && device.interval_.count() > 0) {
-        const auto since = duration_cast<microseconds>(due - epoch_);
-        const auto frames =
-            (since.count() + device.interval_.count() - 1) / device.interval_.count();
-        due = epoch_ + microseconds(frames * device.interval_.count());
+    VirtualDevice::Appearance& app = device.appearances_[a];
+    VirtualDevice::Interface& iface = app.interfaces[i];
+    const auto now = Clock::now();
+    auto due = std::max(now, iface.endpointFree);
+    if (kind == ReportKind::Input) {
+        due = std::max(due, iface.lastInput + device.inputPace_);
+        iface.lastInput = due;
+    } else if (device.interval_.count() > 0) {
+        // Answers leave on the next frame boundary.
+        const auto since = duration_cast<microseconds>(due - epoch_).count();
+        const auto step = device.interval_.count();
+        due = epoch_ + microseconds((since + step - 1) / step * step);
     }
-    std::lock_guard queueLock(queueMutex_);
-    if (due <= now && queue_.empty()) {
-        for (const auto& weak : iface.connections)
-            if (auto conn = weak.lock())
-                conn->Push(report, length);
+    iface.endpointFree = due;
+    if (due <= now && iface.scheduled == 0) {
+        DeliverLocked(device, iface, report, length);
         return;
     }
-    // Later, and always after whatever is already waiting for this bus.
-    Pending pending{due, iface.connections, {}, std::min<size_t>(length, 64)};
-    std::memcpy(pending.report.data(), report, pending.length);
-    if (!queue_.empty() && queue_.back().due > pending.due)
-        pending.due = queue_.back().due;
-    queue_.push_back(std::move(pending));
+    ++iface.scheduled;
+    Pending pending;
+    pending.device = &device;
+    pending.appearance = a;
+    pending.interface = i;
+    pending.plugCount = app.plugCount;
+    pending.report.assign(report, report + length);
+    pending.produced = true;
+    Schedule(due, std::move(pending));
+}
+
+void VirtualBus::ProduceLaterLocked(VirtualDevice& device, size_t a, size_t i,
+                                    const uint8_t* report, size_t length, Clock::duration delay) {
+    Pending pending;
+    pending.device = &device;
+    pending.appearance = a;
+    pending.interface = i;
+    pending.plugCount = device.appearances_[a].plugCount;
+    pending.report.assign(report, report + length);
+    Schedule(Clock::now() + delay, std::move(pending));
+}
+
+void VirtualBus::Schedule(Clock::time_point due, Pending pending) {
+    std::lock_guard queueLock(queueMutex_);
+    queue_.emplace(std::make_pair(due, ++sequence_), std::move(pending));
     queueChanged_.notify_all();
 }
 
 void VirtualBus::SchedulerLoop() {
-    std::unique_lock lock(queueMutex_);
+    std::unique_lock queueLock(queueMutex_);
     for (;;) {
         if (stopping_)
             return;
         if (queue_.empty()) {
-            queueChanged_.wait(lock);
+            queueChanged_.wait(queueLock);
             continue;
         }
-        const auto due = queue_.front().due;
-        if (std::chrono::steady_clock::now() < due) {
-            queueChanged_.wait_until(lock, due);
+        const auto due = queue_.begin()->first.first;
+        if (Clock::now() < due) {
+            queueChanged_.wait_until(queueLock, due);
             continue;
         }
-        Pending pending = std::move(queue_.front());
-        queue_.pop_front();
-        for (const auto& weak : pending.targets)
-            if (auto conn = weak.lock())
-                conn->Push(pending.report.data(), pending.length);
+        Pending pending = std::move(queue_.begin()->second);
+        queue_.erase(queue_.begin());
+        queueLock.unlock();
+        {
+            std::lock_guard lock(mutex_);
+            VirtualDevice& device = *pending.device;
+            VirtualDevice::Appearance& app = device.appearances_[pending.appearance];
+            VirtualDevice::Interface& iface = app.interfaces[pending.interface];
+            const bool current = app.plugged && app.plugCount == pending.plugCount;
+            if (!pending.produced) {
+                if (current)
+                    ProduceLocked(device, pending.appearance, pending.interface,
+                                  pending.report.data(), pending.report.size(), ReportKind::Answer);
+            } else {
+                if (current)
+                    DeliverLocked(device, iface, pending.report.data(), pending.report.size());
+                if (iface.scheduled > 0)
+                    --iface.scheduled;
+            }
+        }
+        queueLock.lock();
     }
 }
 

@@ -8,7 +8,7 @@
 #include "sim/VirtualDevice.h"
 
 #include <condition_variable>
-#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -46,30 +46,49 @@ public:
 private:
     friend class VirtualDevice;
     friend class SimConnection;
+    using Clock = std::chrono::steady_clock;
+    enum class ReportKind { Input, Answer };
+    // A report on its way: produced (it waits for its turn on the endpoint)
+    // or not yet (a late answer the firmware is still working on).
     struct Pending {
-        std::chrono::steady_clock::time_point due;
-        std::vector<std::weak_ptr<SimConnection>> targets;
-        Report report;
-        size_t length;
+        VirtualDevice* device = nullptr;
+        size_t appearance = 0;
+        size_t interface = 0;
+        uint64_t plugCount = 0;
+        std::vector<uint8_t> report;
+        bool produced = false;
     };
     VirtualBus();
     VirtualDevice* AddDeviceUnstored(DeviceKind kind);
     bool Locate(const QString& path, VirtualDevice** device, size_t* appearance,
                 size_t* interface) const;
+    // A write of a connection; blocks while the device does not read.
     hid::IoStatus HandleWrite(SimConnection& connection, const uint8_t* data, size_t length);
+    // Wakes writes blocked in HandleWrite to look at their state again.
+    void WakeWriters();
+    // A report the device sends on one interface now: delivered at once
+    // when the endpoint is free, else queued behind the reports before it.
+    void ProduceLocked(VirtualDevice& device, size_t appearance, size_t interface,
+                       const uint8_t* report, size_t length, ReportKind kind);
+    // An answer the device sends after `delay`.
+    void ProduceLaterLocked(VirtualDevice& device, size_t appearance, size_t interface,
+                            const uint8_t* report, size_t length, Clock::duration delay);
     void DeliverLocked(VirtualDevice& device, VirtualDevice::Interface& iface,
-                       const uint8_t* report, size_t length, bool timed);
+                       const uint8_t* report, size_t length);
+    void Schedule(Clock::time_point due, Pending pending);
     void SchedulerLoop();
 
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // devices, their state and the connections
+    std::condition_variable writersWake_;
     std::vector<std::unique_ptr<VirtualDevice>> devices_;
     int failEnumerations_ = 0;
     QString storage_;
-    const std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+    const Clock::time_point epoch_ = Clock::now();
 
-    std::mutex queueMutex_;
+    std::mutex queueMutex_;  // taken after mutex_, never before
     std::condition_variable queueChanged_;
-    std::deque<Pending> queue_;  // ordered by due time
+    std::map<std::pair<Clock::time_point, uint64_t>, Pending> queue_;  // by due time, then order
+    uint64_t sequence_ = 0;
     bool stopping_ = false;
     std::thread scheduler_;
 };

@@ -1,11 +1,13 @@
 #include "sim/VirtualDevice.h"
 
+#include "hid/DeviceIds.h"
 #include "hid/ReportDescriptor.h"
 #include "sim/Descriptors.h"
 #include "sim/Firmwares.h"
 #include "sim/SimConnection.h"
 #include "sim/VirtualBus.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -27,7 +29,7 @@ VirtualDevice::VirtualDevice(VirtualBus* bus, DeviceKind kind, QString name)
         std::vector<Interface> list(2);
         list[0].number = 0;
         list[0].descriptor = mouse ? MouseInterfaceDescriptor() : KeyboardInterfaceDescriptor();
-        list[1].number = 1;
+        list[1].number = hid::kPeripheralInterface;
         list[1].descriptor = VendorInterfaceDescriptor();
         list[1].usageReportId = kConsumerReportId;
         list[1].commands = true;
@@ -48,32 +50,37 @@ VirtualDevice::VirtualDevice(VirtualBus* bus, DeviceKind kind, QString name)
     switch (kind) {
         case DeviceKind::Mouse:
             firmware_ = std::make_unique<MouseFirmware>();
-            appearances_.push_back(
-                appearance("cable", 0x320F, 0x50EF, false, vendorInterfaces(true)));
-            appearances_.push_back(
-                appearance("receiver", 0x320F, 0x221D, true, vendorInterfaces(true)));
+            appearances_.push_back(appearance("cable", hid::kVendorPeripherals, hid::kProductMouse,
+                                              false, vendorInterfaces(true)));
+            appearances_.push_back(appearance("receiver", hid::kVendorPeripherals,
+                                              hid::kProductMouseReceiver, true,
+                                              vendorInterfaces(true)));
             break;
         case DeviceKind::Keyboard:
             firmware_ = std::make_unique<KeyboardFirmware>();
-            appearances_.push_back(
-                appearance("cable", 0x320F, 0x50C2, false, vendorInterfaces(false)));
-            appearances_.push_back(
-                appearance("receiver", 0x320F, 0x50C3, true, vendorInterfaces(false)));
+            appearances_.push_back(appearance("cable", hid::kVendorPeripherals,
+                                              hid::kProductKeyboard, false,
+                                              vendorInterfaces(false)));
+            appearances_.push_back(appearance("receiver", hid::kVendorPeripherals,
+                                              hid::kProductKeyboardReceiver, true,
+                                              vendorInterfaces(false)));
             break;
         case DeviceKind::Mousepad:
             firmware_ = std::make_unique<MousepadFirmware>();
-            appearances_.push_back(
-                appearance("cable", 0x320F, 0x1004, false, vendorInterfaces(false)));
+            appearances_.push_back(appearance("cable", hid::kVendorPeripherals,
+                                              hid::kProductMousepad, false,
+                                              vendorInterfaces(false)));
             break;
         case DeviceKind::Headset: {
             firmware_ = std::make_unique<HeadsetFirmware>();
             std::vector<Interface> list(1);
-            list[0].number = 3;
+            list[0].number = hid::kHeadsetInterface;
             list[0].descriptor = HeadsetInterfaceDescriptor();
             list[0].collections = CollectionCount(list[0].descriptor);
             list[0].usageReportId = kHeadsetUsageReportId;
             list[0].commands = true;
-            appearances_.push_back(appearance("cable", 0x0C76, 0x1630, false, std::move(list)));
+            appearances_.push_back(appearance("cable", hid::kVendorHeadset, hid::kProductHeadset,
+                                              false, std::move(list)));
             break;
         }
     }
@@ -86,14 +93,18 @@ void VirtualDevice::SetPluggedLocked(size_t index, bool plugged) {
     if (a.plugged == plugged)
         return;
     a.plugged = plugged;
-    if (!plugged) {
-        for (Interface& i : a.interfaces) {
-            for (const auto& weak : i.connections)
-                if (auto conn = weak.lock())
-                    conn->MarkGone();
-            i.connections.clear();
-        }
+    ++a.plugCount;
+    for (Interface& i : a.interfaces) {
+        i.endpointFree = {};
+        i.lastInput = {};
+        if (plugged)
+            continue;
+        for (const auto& weak : i.connections)
+            if (auto conn = weak.lock())
+                conn->MarkGone();
+        i.connections.clear();
     }
+    bus_->writersWake_.notify_all();
 }
 
 void VirtualDevice::SetCablePlugged(bool plugged) {
@@ -153,9 +164,41 @@ void VirtualDevice::DropAnswers(int count) {
     dropAnswers_ = count < 0 ? 0 : count;
 }
 
+void VirtualDevice::AnswerLate(int count, std::chrono::microseconds delay) {
+    std::lock_guard lock(bus_->mutex_);
+    lateAnswers_ = count < 0 ? 0 : count;
+    lateDelay_ = delay.count() < 0 ? std::chrono::microseconds(0) : delay;
+}
+
+void VirtualDevice::ShortenAnswers(int count, size_t length) {
+    std::lock_guard lock(bus_->mutex_);
+    shortAnswers_ = count < 0 ? 0 : count;
+    shortLength_ = length;
+}
+
 void VirtualDevice::SetUnsolicitedBeforeAnswer(int count) {
     std::lock_guard lock(bus_->mutex_);
     unsolicited_ = count < 0 ? 0 : count;
+}
+
+void VirtualDevice::SetUsagesAroundAnswers(std::vector<uint16_t> before,
+                                           std::vector<uint16_t> after) {
+    std::lock_guard lock(bus_->mutex_);
+    usagesBefore_ = std::move(before);
+    usagesAfter_ = std::move(after);
+}
+
+void VirtualDevice::SetStopsReading(bool stopped) {
+    {
+        std::lock_guard lock(bus_->mutex_);
+        stopsReading_ = stopped;
+    }
+    bus_->writersWake_.notify_all();
+}
+
+void VirtualDevice::SetInputPace(std::chrono::microseconds pace) {
+    std::lock_guard lock(bus_->mutex_);
+    inputPace_ = pace.count() < 0 ? std::chrono::microseconds(0) : pace;
 }
 
 VirtualDevice::Appearance* VirtualDevice::InputAppearanceLocked() {
@@ -166,23 +209,33 @@ VirtualDevice::Appearance* VirtualDevice::InputAppearanceLocked() {
     return nullptr;
 }
 
-void VirtualDevice::SendUsageLocked(uint16_t usage) {
+size_t VirtualDevice::AppearanceIndex(const Appearance* appearance) const {
+    return size_t(appearance - appearances_.data());
+}
+
+void VirtualDevice::SendUsageReportsLocked(const std::vector<uint16_t>& usages) {
     Appearance* a = InputAppearanceLocked();
-    if (!a)
+    if (!a || usages.empty())
         return;
-    for (Interface& i : a->interfaces) {
-        if (!i.usageReportId)
+    for (size_t i = 0; i < a->interfaces.size(); ++i) {
+        const uint8_t id = a->interfaces[i].usageReportId;
+        if (!id)
             continue;
-        const uint8_t press[3] = {i.usageReportId, uint8_t(usage), uint8_t(usage >> 8)};
-        const uint8_t release[3] = {i.usageReportId, 0, 0};
-        bus_->DeliverLocked(*this, i, press, sizeof press, false);
-        bus_->DeliverLocked(*this, i, release, sizeof release, false);
+        for (uint16_t usage : usages) {
+            const uint8_t report[3] = {id, uint8_t(usage), uint8_t(usage >> 8)};
+            bus_->ProduceLocked(*this, AppearanceIndex(a), i, report, sizeof report,
+                                VirtualBus::ReportKind::Input);
+        }
     }
 }
 
 void VirtualDevice::SendUsage(uint16_t usage) {
+    SendUsageReports({usage, 0});
+}
+
+void VirtualDevice::SendUsageReports(const std::vector<uint16_t>& usages) {
     std::lock_guard lock(bus_->mutex_);
-    SendUsageLocked(usage);
+    SendUsageReportsLocked(usages);
 }
 
 void VirtualDevice::PressKey(uint8_t position) {
@@ -194,15 +247,17 @@ void VirtualDevice::ReleaseKey(uint8_t position) {
 
 void VirtualDevice::PressProfileButton() {
     std::lock_guard lock(bus_->mutex_);
+    RefreshAllLocked();
     const uint8_t profile = firmware_->NextProfile();
-    SendUsageLocked(uint16_t(0x1000 | (profile & 0x0F)));
+    SendUsageReportsLocked({uint16_t(0x1000 | (profile & 0x0F)), 0});
 }
 
 void VirtualDevice::PressDpiButton() {
     std::lock_guard lock(bus_->mutex_);
+    RefreshAllLocked();
     const uint8_t stage = firmware_->NextDpiStage();
     const uint8_t profile = firmware_->ActiveProfile();
-    SendUsageLocked(uint16_t(0x1100 | (stage & 0x0F) << 4 | (profile & 0x0F)));
+    SendUsageReportsLocked({uint16_t(0x1100 | (stage & 0x0F) << 4 | (profile & 0x0F)), 0});
 }
 
 void VirtualDevice::SetBattery(uint8_t percent, uint8_t charging) {
@@ -222,6 +277,7 @@ void VirtualDevice::SetFirmwareVersion(uint16_t version) {
 
 QString VirtualDevice::DumpMemory() const {
     std::lock_guard lock(bus_->mutex_);
+    const_cast<VirtualDevice*>(this)->RefreshAllLocked();
     return QStringLiteral("# %1 firmware %2\n")
                .arg(name_)
                .arg(firmware_->FirmwareVersion(), 4, 16, QChar('0')) +
@@ -230,6 +286,7 @@ QString VirtualDevice::DumpMemory() const {
 
 std::vector<uint8_t> VirtualDevice::RegionBytes(const QString& region) const {
     std::lock_guard lock(bus_->mutex_);
+    const_cast<VirtualDevice*>(this)->RefreshAllLocked();
     const MemoryRegion* r = firmware_->Region(region);
     return r ? r->bytes : std::vector<uint8_t>();
 }
@@ -240,7 +297,10 @@ bool VirtualDevice::SetRegionBytes(const QString& region, size_t offset,
     MemoryRegion* r = firmware_->Region(region);
     if (!r || offset > r->bytes.size() || bytes.size() > r->bytes.size() - offset)
         return false;
+    RefreshRegionLocked(*r);
     std::copy(bytes.begin(), bytes.end(), r->bytes.begin() + std::ptrdiff_t(offset));
+    if (firmware_->onWrite)
+        firmware_->onWrite(*r);
     return true;
 }
 
@@ -254,35 +314,70 @@ int VirtualDevice::OutputReportsReceived() const {
     return outputReports_;
 }
 
+uint64_t VirtualDevice::ReportsLostInBuffers() const {
+    std::lock_guard lock(bus_->mutex_);
+    return lostInBuffers_;
+}
+
+QString VirtualDevice::RegionFile(const QString& region) const {
+    return storage_ + "/" + name_ + "-" + region + ".bin";
+}
+
+VirtualDevice::FileStamp VirtualDevice::StampOf(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return {int64_t(st.st_ino), int64_t(st.st_size),
+            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void VirtualDevice::RefreshRegionLocked(MemoryRegion& region) {
+    if (storage_.isEmpty() || region.name == QLatin1String("info"))
+        return;  // the information block is fixed by the model
+    const QString path = RegionFile(region.name);
+    const FileStamp stamp = StampOf(path);
+    auto known = stamps_.find(region.name);
+    if (known != stamps_.end() && known->second == stamp)
+        return;
+    stamps_[region.name] = stamp;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = file.readAll();
+    // A file of another size belongs to another model version: ignored.
+    if (size_t(data.size()) == region.bytes.size())
+        std::copy(data.begin(), data.end(), region.bytes.begin());
+}
+
+void VirtualDevice::RefreshAllLocked() {
+    for (const MemoryRegion& r : firmware_->Regions())
+        if (MemoryRegion* region = firmware_->Region(r.name))
+            RefreshRegionLocked(*region);
+}
+
 bool VirtualDevice::SetStorageFolder(const QString& folder) {
     std::lock_guard lock(bus_->mutex_);
+    stamps_.clear();
     if (folder.isEmpty()) {
         storage_.clear();
         firmware_->onWrite = nullptr;
+        firmware_->beforeAccess = nullptr;
         return true;
     }
     if (!QDir().mkpath(folder))
         return false;
     storage_ = QDir(folder).absolutePath();
-    for (const MemoryRegion& r : firmware_->Regions()) {
-        if (r.name == "info")
-            continue;  // fixed by the model
-        QFile file(storage_ + "/" + name_ + "-" + r.name + ".bin");
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray data = file.readAll();
-        // A file of another size belongs to another model version: ignored.
-        if (size_t(data.size()) == r.bytes.size()) {
-            MemoryRegion* target = firmware_->Region(r.name);
-            std::copy(data.begin(), data.end(), target->bytes.begin());
-        }
-    }
-    const QString base = storage_ + "/" + name_ + "-";
-    firmware_->onWrite = [base](const MemoryRegion& r) {
-        QSaveFile file(base + r.name + ".bin");
+    RefreshAllLocked();
+    // Other processes (zr7ctl, a second program) keep the same files: a
+    // region is read again when its file changed, and saved after a write.
+    firmware_->beforeAccess = [this](MemoryRegion& r) { RefreshRegionLocked(r); };
+    firmware_->onWrite = [this](const MemoryRegion& r) {
+        const QString path = RegionFile(r.name);
+        QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(reinterpret_cast<const char*>(r.bytes.data()), qint64(r.bytes.size()));
-            file.commit();
+            if (file.commit())
+                stamps_[r.name] = StampOf(path);
         }
     };
     return true;

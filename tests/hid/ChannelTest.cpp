@@ -104,6 +104,18 @@ TEST_F(EchoChannel, ZeroXAAOnAWiredChannelIsJustAnUnmatchedAnswer) {
     EXPECT_EQ(channel.SendCommand(c.data(), 64, answer, 64, &got), 0);
 }
 
+TEST_F(EchoChannel, AFailedWriteEndsTheExchangeAtOnce) {
+    echo->failWrites = true;
+    const auto c = Command(0x05);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(channel.SendCommand(c.data(), 64, answer, 64, &got), hid::kResultWriteFailed);
+    // Not after the 1000 ms the write may take: the failure ends the wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);
+    EXPECT_EQ(channel.Counters().writeTimeouts, 0u);
+    echo->failWrites = false;
+    EXPECT_EQ(channel.SendCommand(c.data(), 64, answer, 64, &got), hid::kResultOk);
+}
+
 TEST_F(EchoChannel, DumpsCommandAndAnswerInTheDebugFormat) {
     QStringList lines;
     platform::SetDebugSink([&](const QString& l) { lines << l; });
@@ -132,15 +144,12 @@ TEST_F(SimChannel, AnswerAfterAnUnsolicitedReportIsFound) {
     EXPECT_EQ(answer[3], 0x01);
 }
 
-TEST_F(SimChannel, TwoUnrelatedReportsAreNotTakenForTheAnswer) {
+TEST_F(SimChannel, UnrelatedReportsBeforeTheAnswerAreDiscardedAndCounted) {
     ASSERT_TRUE(OpenChannel(channel, kMouseCable, false));
-    mouse->SetUnsolicitedBeforeAnswer(2);
-    EXPECT_EQ(Send(0x01), 0);
-    EXPECT_NE(answer[3], 0x01);
-    // The real answer is still queued; the next exchange drops it first.
-    mouse->SetUnsolicitedBeforeAnswer(0);
-    EXPECT_EQ(Send(0x02), 1);
-    EXPECT_EQ(answer[3], 0x02);
+    mouse->SetUnsolicitedBeforeAnswer(3);
+    EXPECT_EQ(Send(0x01), 1);
+    EXPECT_EQ(answer[3], 0x01);
+    EXPECT_EQ(channel.Counters().otherReports, 3u);
 }
 
 TEST_F(SimChannel, DeviceOffBehindTheReceiverGivesMinus101) {
@@ -197,7 +206,8 @@ TEST_F(SimChannel, ClosingTheChannelEndsAnExchangeWaitingForItsAnswer) {
     channel.SetOpened(true);
     mouse->SetAnswerDelay(4000ms);
     auto exchange = std::async(std::launch::async, [&] { return Send(0x01); });
-    while (!channel.IsBusy() || !channel.ReceiverInterface().ReadInProgress())
+    // The device has the command; the exchange waits for the answer.
+    while (mouse->CommandsReceived() < 1 || !channel.ReceiverInterface().ReadInProgress())
         std::this_thread::sleep_for(1ms);
     const auto start = std::chrono::steady_clock::now();
     channel.CloseInterfaces();

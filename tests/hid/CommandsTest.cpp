@@ -197,3 +197,84 @@ TEST(QueryLink, WiredIsPresentWithoutSendingAndReceiverReportsTheDevice) {
     EXPECT_EQ(hid::ReadDeviceInfo(channel, info), hid::kResultNoLink);
     EXPECT_EQ(mouse->CommandsReceived(), before);  // the receiver answered for it
 }
+
+namespace {
+
+class KeyboardCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(OpenChannel(channel, kKeyboardCable, false));
+        ASSERT_EQ(channel.SetBlockLength(122 * 3), 1);
+    }
+    std::vector<uint8_t> Pattern(size_t length, uint8_t seed) {
+        std::vector<uint8_t> bytes(length);
+        for (size_t i = 0; i < length; ++i)
+            bytes[i] = uint8_t(seed + i * 7);
+        return bytes;
+    }
+    sim::ScopedBus bus{sim::CreateBus({sim::Model::Keyboard})};
+    sim::VirtualDevice* keyboard = bus->Device(sim::DeviceKind::Keyboard);
+    hid::CommandChannel channel;
+};
+
+}  // namespace
+
+TEST_F(KeyboardCommands, KeyTableBlocksAndResumeReachTheFirmware) {
+    // 0x09: the whole first layer, 7 chunks of at most 56 bytes.
+    const std::vector<uint8_t> table = Pattern(366, 3);
+    EXPECT_EQ(hid::WriteKeyTable(channel, 0, table.data()), hid::kResultOk);
+    EXPECT_EQ(keyboard->RegionBytes("keys"), table);
+    std::vector<uint8_t> back(366);
+    EXPECT_EQ(hid::ReadKeyTable(channel, back.data()), hid::kResultOk);
+    EXPECT_EQ(back, table);
+
+    // 0x0B writes colour slot 2, 0x0A reads it back; slot 4 does not exist.
+    const std::vector<uint8_t> colours = Pattern(384, 40);
+    EXPECT_EQ(hid::WriteBlock(channel, 2, 384, colours.data(), colours.size()), hid::kResultOk);
+    const std::vector<uint8_t> memory = keyboard->RegionBytes("colors");
+    EXPECT_EQ(std::vector<uint8_t>(memory.begin() + 2 * 384, memory.begin() + 3 * 384), colours);
+    std::vector<uint8_t> read(384);
+    EXPECT_EQ(hid::ReadBlock(channel, 2, 384, read.data(), read.size()), hid::kResultOk);
+    EXPECT_EQ(read, colours);
+    EXPECT_EQ(hid::WriteBlock(channel, 4, 384, colours.data(), colours.size()),
+              hid::kResultStatusFF);
+    EXPECT_EQ(hid::ReadBlock(channel, 4, 384, read.data(), read.size()), hid::kResultStatusFF);
+
+    // 0x1C carries nothing and is answered.
+    const int before = keyboard->CommandsReceived();
+    EXPECT_EQ(hid::ResumeLighting(channel), hid::kResultOk);
+    EXPECT_EQ(keyboard->CommandsReceived(), before + 1);
+}
+
+TEST_F(KeyboardCommands, LightFramesNeverStallCommands) {
+    // A light thread streams frames (7 chunks each) while commands run.
+    std::atomic<bool> stop{false};
+    std::atomic<int> frames{0}, failedFrames{0};
+    std::thread light([&] {
+        const std::vector<uint8_t> frame = Pattern(366, 1);
+        while (!stop) {
+            if (hid::WriteLightFrame(channel, frame.data(), frame.size()) == hid::kResultOk)
+                ++frames;
+            else
+                ++failedFrames;
+        }
+    });
+    int failedCommands = 0;
+    uint8_t out[8];
+    for (int i = 0; i < 300; ++i)
+        failedCommands += hid::ReadSettings(channel, 0, out, sizeof out) == hid::kResultOk ? 0 : 1;
+    stop = true;
+    light.join();
+    EXPECT_EQ(failedCommands, 0);
+    EXPECT_EQ(failedFrames, 0);
+    EXPECT_GT(frames, 0);
+    // Nobody waited for an answer that another exchange took.
+    const hid::ChannelCounters counters = channel.Counters();
+    EXPECT_EQ(counters.readTimeouts, 0u);
+    EXPECT_EQ(counters.otherReports, 0u);
+    // Chunks dropped while commands waited count as sent; with the channel
+    // free a frame arrives whole.
+    const std::vector<uint8_t> frame = Pattern(366, 9);
+    EXPECT_EQ(hid::WriteLightFrame(channel, frame.data(), frame.size()), hid::kResultOk);
+    EXPECT_EQ(keyboard->RegionBytes("frame"), frame);
+}

@@ -117,7 +117,7 @@ TEST_F(Discovery, WiredMouseAppearsWhileItsReceiverIsPresent) {
     mouse->SetCablePlugged(true);
     ASSERT_TRUE(WaitFor(hid::WM_DEVICE_ARRIVED, 4));
     const std::vector<int> arrived = Indexes(hid::WM_DEVICE_ARRIVED);
-    EXPECT_EQ(std::vector<int>(arrived.begin(), arrived.begin() + 2).size(), 2u);
+    ASSERT_EQ(arrived.size(), 4u);  // the receiver's two rows, then the cable's
     EXPECT_TRUE(
         std::is_permutation(arrived.begin(), arrived.begin() + 2, std::vector<int>{6, 7}.begin()));
     EXPECT_TRUE(

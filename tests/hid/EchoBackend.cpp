@@ -34,6 +34,8 @@ public:
         return hid::IoStatus::Ok;
     }
     hid::IoStatus Write(const uint8_t* data, size_t length, size_t* sent, uint32_t) override {
+        if (backend_->failWrites)
+            return hid::IoStatus::Failed;
         Report command{};
         std::memcpy(command.data(), data, std::min(length, command.size()));
         std::vector<Report> answers;

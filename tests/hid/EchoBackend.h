@@ -6,6 +6,7 @@
 #include "hid/HidBackend.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,6 +25,8 @@ public:
     // Answer for a written command; the default echoes bytes 0..7 with
     // status 0 and fills the data with the address' low byte.
     std::function<std::vector<Report>(const Report& command)> respond;
+    // Writes fail (the device refuses the transfer) while set.
+    std::atomic<bool> failWrites{false};
 
     std::vector<Report> Written() {
         std::lock_guard lock(mutex);

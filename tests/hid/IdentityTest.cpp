@@ -1,6 +1,9 @@
 #include "hid/DeviceIdentity.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QRegularExpression>
+#include <set>
 
 using namespace hid;
 
@@ -42,6 +45,51 @@ TEST(SupportedDeviceTable, HasElevenRowsWithPartners) {
     EXPECT_EQ(t[10].CollectionNumber, 0);
     EXPECT_EQ(FindIdentityIndex(0x320F, 0x221D, kMouseReceiver, kRoleInput), 7);
     EXPECT_EQ(FindIdentityIndex(0x320F, 0x221D, kMouseWired, kRoleCommand), -1);
+}
+
+TEST(SupportedDeviceTable, RowsAreTheDocumentedNumbers) {
+    // vendor, product, interface, collection, type, role, page, usage, partner, index
+    const uint16_t rows[kSupportedDeviceCount][10] = {
+        {0x320F, 0x50C2, 1, 4, 1, 0, 0xFF1C, 0x92, 1, 2},
+        {0x320F, 0x50C2, 1, 3, 1, 0xFF, 0x000C, 0x01, 1, 3},
+        {0x320F, 0x50C3, 1, 4, 9, 0, 0xFF1C, 0x92, 1, 0},
+        {0x320F, 0x50C3, 1, 3, 9, 0xFF, 0x000C, 0x01, 1, 1},
+        {0x320F, 0x50EF, 1, 4, 2, 0, 0xFF1C, 0x92, 1, 6},
+        {0x320F, 0x50EF, 1, 3, 2, 0xFF, 0x000C, 0x01, 1, 7},
+        {0x320F, 0x221D, 1, 4, 6, 0, 0xFF1C, 0x92, 1, 4},
+        {0x320F, 0x221D, 1, 3, 6, 0xFF, 0x000C, 0x01, 1, 5},
+        {0x320F, 0x1004, 1, 4, 3, 0, 0xFF1C, 0x92, 0, 0},
+        {0x320F, 0x1004, 1, 3, 3, 0xFF, 0x000C, 0x01, 0, 0},
+        {0x0C76, 0x1630, 3, 0, 7, 0, 0x000C, 0x01, 0, 0},
+    };
+    for (int i = 0; i < kSupportedDeviceCount; ++i) {
+        const DeviceIdentity& r = SupportedDeviceTable()[i];
+        const uint16_t actual[10] = {
+            r.VendorId,      r.ProductId, r.InterfaceNumber, r.CollectionNumber, r.DeviceType,
+            r.InterfaceRole, r.UsagePage, r.Usage,           r.HasPartner,       r.PartnerIndex};
+        for (int f = 0; f < 10; ++f)
+            EXPECT_EQ(actual[f], rows[i][f]) << "row " << i << " field " << f;
+    }
+}
+
+TEST(UdevRule, GrantsAccessToExactlyTheTableDevices) {
+    QFile file(QStringLiteral(NUVARO_SOURCE_DIR "/resources/udev/70-nuvaro-zr7.rules"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpression rule(
+        R"re(^KERNEL=="hidraw\*", ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})", TAG\+="uaccess"$)re");
+    std::set<std::pair<uint16_t, uint16_t>> granted;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        const QRegularExpressionMatch m = rule.match(line);
+        ASSERT_TRUE(m.hasMatch()) << "unexpected rule line: " << line.toStdString();
+        granted.insert({uint16_t(m.captured(1).toUInt(nullptr, 16)),
+                        uint16_t(m.captured(2).toUInt(nullptr, 16))});
+    }
+    std::set<std::pair<uint16_t, uint16_t>> table;
+    for (const DeviceIdentity& r : SupportedDeviceTable())
+        table.insert({r.VendorId, r.ProductId});
+    EXPECT_EQ(granted, table);
 }
 
 TEST(IdentitiesEqual, ComparesEightFieldsOnly) {

@@ -193,3 +193,113 @@ TEST_F(InterfaceTest, InputThreadSurvivesCloseAndReopenFromAnotherThread) {
     EXPECT_GT(usages.load(), 0);
     EXPECT_TRUE(input.IsOpen());
 }
+
+TEST_F(InterfaceTest, DiscardingStaleAnswersLeavesOtherCollectionsAlone) {
+    hid::HidInterface command, consumer;
+    ASSERT_EQ(command.Open(kCommandPath, true, true, true, false), 1);
+    ASSERT_EQ(consumer.Open(kConsumerPath, true, false, true, false), 1);
+    // Two notifications, a key press and release, then the answer, in that
+    // order on the interface.
+    mouse->SetUnsolicitedBeforeAnswer(2);
+    mouse->SetUsagesAroundAnswers({0x0512, 0}, {});
+    uint8_t report[64] = {0x04, 0x01, 0x00, 0x01};
+    size_t n = 0;
+    ASSERT_EQ(command.WriteReport(report, 64, &n, 1000), 1);
+    ASSERT_EQ(consumer.ReadReport(report, 64, &n, 500), 1);
+    ASSERT_EQ(consumer.ReadReport(report, 64, &n, 500), 1);
+    std::this_thread::sleep_for(20ms);  // the answer follows the key reports
+    // Every stale report of the command collection goes, however they
+    // interleave with the consumer collection's.
+    EXPECT_EQ(command.DiscardPendingInput(), 3);
+    EXPECT_EQ(command.ReadReport(report, 64, &n, 0), 0);
+}
+
+TEST_F(InterfaceTest, AReaderThatFallsBehindLosesItsOwnOldestReportsCounted) {
+    hid::HidInterface consumer, command;
+    ASSERT_EQ(consumer.Open(kConsumerPath, true, false, true, false), 1);
+    ASSERT_EQ(command.Open(kCommandPath, true, true, true, false), 1);
+    const int sent = int(hid::ReportReader::kQueueCapacity) + 20;
+    std::vector<uint16_t> usages;
+    for (int i = 0; i < sent; ++i)
+        usages.push_back(uint16_t(0x0500 + i % 0x80 + 1));
+    mouse->SendUsageReports(usages);
+    // Meanwhile the command collection works as usual.
+    uint8_t report[64] = {0x04, 0x01, 0x00, 0x01};
+    size_t n = 0;
+    ASSERT_EQ(command.WriteReport(report, 64, &n, 1000), 1);
+    EXPECT_EQ(command.ReadReport(report, 64, &n, 2000), 1);
+    EXPECT_EQ(report[3], 0x01);
+    while (consumer.DroppedReports() < 20 && mouse->ReportsLostInBuffers() == 0)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(consumer.DroppedReports(), 20u);
+    EXPECT_EQ(mouse->ReportsLostInBuffers(), 0u);  // the node's reader kept up
+    ASSERT_EQ(consumer.ReadReport(report, 64, &n, 0), 1);
+    ASSERT_EQ(consumer.UnpackInputReport(report, n), 1);
+    EXPECT_EQ(consumer.FirstUsage(), usages[20]);
+}
+
+TEST_F(InterfaceTest, HeadsetFiltersSplitAnswersFromButtons) {
+    const QString path = "sim:headset/cable?vid_0c76&pid_1630&mi_03";
+    sim::VirtualDevice* headset = bus->Device(sim::DeviceKind::Headset);
+    hid::HidInterface command, buttons, everything;
+    command.SetReportFilter(hid::ReportFilter::CommandAnswers());
+    buttons.SetReportFilter(hid::ReportFilter::InputEvents());
+    ASSERT_EQ(command.Open(path, true, true, true, false), 1);
+    ASSERT_EQ(buttons.Open(path, true, false, true, false), 1);
+    ASSERT_EQ(everything.Open(path, true, false, true, false), 1);
+    headset->SetUsagesAroundAnswers({0x00E9}, {0});
+    uint8_t report[64] = {0x04, 0x01, 0x00, 0x01};
+    size_t n = 0;
+    ASSERT_EQ(command.WriteReport(report, 64, &n, 1000), 1);
+    std::vector<uint8_t> ids[3];
+    hid::HidInterface* readers[3] = {&command, &buttons, &everything};
+    for (int r = 0; r < 3; ++r)
+        while (readers[r]->ReadReport(report, 64, &n, 100) == 1)
+            ids[r].push_back(report[0]);
+    EXPECT_EQ(ids[0], (std::vector<uint8_t>{4}));
+    EXPECT_EQ(ids[1], (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(ids[2], (std::vector<uint8_t>{1, 4, 1}));
+}
+
+TEST_F(InterfaceTest, AWriteTheDeviceDoesNotTakeKeepsItsTimeLimit) {
+    hid::HidInterface hid;
+    ASSERT_EQ(hid.Open(kCommandPath, true, true, true, false), 1);
+    mouse->SetStopsReading(true);
+    uint8_t report[64] = {0x04, 0x01, 0x00, 0x01};
+    size_t n = 0;
+    EXPECT_EQ(hid.Send(report, 64, &n, 200), hid::IoStatus::Timeout);
+    // The report is still on its way: the next write waits for it within its
+    // own limit.
+    EXPECT_EQ(hid.Send(report, 64, &n, 100), hid::IoStatus::Timeout);
+    EXPECT_EQ(mouse->CommandsReceived(), 0);
+    mouse->SetStopsReading(false);
+    EXPECT_EQ(hid.Send(report, 64, &n, 1000), hid::IoStatus::Ok);
+    EXPECT_EQ(mouse->CommandsReceived(), 2);  // the stuck report, then this one
+    // Close ends a write that waits for the device at once.
+    mouse->SetStopsReading(true);
+    auto writer = std::async(std::launch::async, [&] { return hid.Send(report, 64, &n, 5000); });
+    std::this_thread::sleep_for(50ms);
+    hid.Close();
+    ASSERT_EQ(writer.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(writer.get(), hid::IoStatus::Aborted);
+}
+
+TEST_F(InterfaceTest, UnplugEndsTheWaitOfEveryInterfaceOfTheNode) {
+    hid::HidInterface command, consumer;
+    ASSERT_EQ(command.Open(kCommandPath, true, true, true, false), 1);
+    ASSERT_EQ(consumer.Open(kConsumerPath, true, false, true, false), 1);
+    auto wait = [](hid::HidInterface& hid) {
+        return std::async(std::launch::async, [&hid] {
+            uint8_t buffer[64];
+            size_t n = 0;
+            return hid.Receive(buffer, 64, &n, hid::kInfinite);
+        });
+    };
+    auto a = wait(command), b = wait(consumer);
+    std::this_thread::sleep_for(20ms);
+    mouse->Unplug();
+    ASSERT_EQ(a.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(b.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(a.get(), hid::IoStatus::Failed);
+    EXPECT_EQ(b.get(), hid::IoStatus::Failed);
+}

@@ -28,6 +28,12 @@ TEST(Firmware, ChecksEveryCommandStrictly) {
     badChecksum[1] ^= 1;
     sim::Report badId = Command(0x05, 1, 0);
     badId[0] = 0x05;
+    // Bytes a command does not use must be zero; the checksum still fits.
+    auto withByte = [](sim::Report r, size_t at, uint8_t value) {
+        r[at] = value;
+        sim::FirmwareEmulator::FinishReport(r);
+        return r;
+    };
     const Case cases[] = {
         {"ok", Command(0x05, 1, 0), 0x00},
         {"checksum", badChecksum, 0xFE},
@@ -40,7 +46,11 @@ TEST(Firmware, ChecksEveryCommandStrictly) {
         {"keyboard-only id", Command(0x1B, 4, 0), 0xFF},
         {"begin with data", Command(0x01, 2, 0), 0xFF},
         {"key table profile 1", Command(0x09, 3, 512, {1, 2, 3}), 0xFF},
-        {"info is read-only", Command(0x04, 1, 0, {1}), 0xFF},
+        {"status byte set", withByte(Command(0x05, 1, 0), 7, 1), 0xFF},
+        {"data in a read", withByte(Command(0x05, 1, 0), 8, 1), 0xFF},
+        {"data past a write's length", withByte(Command(0x06, 2, 0, {1, 2}), 10, 3), 0xFF},
+        {"write's last byte", withByte(Command(0x06, 2, 0, {1, 2}), 9, 3), 0x00},
+        {"data in begin access", withByte(Command(0x01, 0, 0), 63, 1), 0xFF},
     };
     for (const Case& c : cases) {
         const sim::Report a = fw.HandleCommand(c.command.data());
@@ -49,6 +59,18 @@ TEST(Firmware, ChecksEveryCommandStrictly) {
         EXPECT_EQ(a[3], c.command[3]) << c.what;
         EXPECT_EQ(a[1] | a[2] << 8, hid::CommandChecksum(a.data())) << c.what;
     }
+}
+
+TEST(Firmware, InformationBlockIsReadOnly) {
+    sim::MouseFirmware fw;
+    const std::vector<uint8_t> before = fw.Region("info")->bytes;
+    // A read command carrying data, and every write command of the mouse
+    // aimed at the block's addresses: none of them changes it.
+    EXPECT_EQ(fw.HandleCommand(Command(0x03, 4, 0, {9, 9, 9, 9}).data())[7], 0xFF);
+    for (uint8_t id : {0x06, 0x09, 0x15, 0x17})
+        fw.HandleCommand(Command(id, 4, 0, {9, 9, 9, 9}).data());
+    EXPECT_EQ(fw.Region("info")->bytes, before);
+    EXPECT_EQ(fw.HandleCommand(Command(0x03, 34, 0).data())[8 + 5], 11);
 }
 
 TEST(Firmware, MouseInformationBlockAndSettings) {

@@ -45,15 +45,19 @@ TEST(ModelList, ParsesNamesAllAndAuto) {
         {" Mouse , mouse", true, 1},
         {"mouse,trackball", false, 0},
         {"all,mouse", true, 6},
+        {"mouse,auto", false, 0},
     };
     for (const Case& c : cases) {
         std::vector<sim::Model> models;
         QString error;
         EXPECT_EQ(sim::ParseModelList(c.text, &models, &error), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(models.size(), c.count) << c.text;
-        else
-            EXPECT_TRUE(error.contains("trackball"));
+        } else {
+            // The message never offers what it refuses.
+            EXPECT_TRUE(error.contains(QString(c.text).section(',', 1))) << c.text;
+            EXPECT_FALSE(error.contains("known: ") && error.contains("auto")) << c.text;
+        }
     }
 }
 
@@ -97,26 +101,72 @@ TEST(VirtualBus, UsagesFollowTheAppearanceInUse) {
         1);
     mouse->SendUsage(0x0402);
     EXPECT_EQ(NextUsage(input), 0x0402);
-    EXPECT_EQ(input.DiscardPendingInput(), 1);  // the release report
-    mouse->SetPoweredOn(false);                 // a switched-off mouse sends nothing
-    mouse->SendUsage(0x0402);
     uint8_t report[64];
     size_t n = 0;
+    ASSERT_EQ(input.ReadReport(report, 64, &n, 500), 1);  // the release report
+    mouse->SetPoweredOn(false);                           // a switched-off mouse sends nothing
+    mouse->SendUsage(0x0402);
     EXPECT_EQ(input.ReadReport(report, 64, &n, 100), 0);
 }
 
 TEST(VirtualBus, HeadsetTakesLedReportsAndCommandsOnOneCollection) {
     sim::ScopedBus bus{sim::CreateBus({sim::Model::Headset})};
     sim::VirtualDevice* headset = bus->Device(sim::DeviceKind::Headset);
+    // Opened as the main window opens it: the headset's channel never gets a
+    // connection type, so it keeps 24-byte chunks.
     hid::CommandChannel channel;
-    ASSERT_TRUE(Open(channel, "sim:headset/cable?vid_0c76&pid_1630&mi_03", false));
+    ASSERT_EQ(channel.OpenInterface("sim:headset/cable?vid_0c76&pid_1630&mi_03", false), 1);
+    channel.SetOpened(true);
     uint8_t led[17] = {0xFF, 0x22, 0xAA, 0, 247, 247};
     EXPECT_EQ(channel.WiredInterface().SetOutputReport(led, 17), 1);
     EXPECT_EQ(headset->OutputReportsReceived(), 1);
     EXPECT_EQ(headset->RegionBytes("leds")[0], 247);
     uint8_t block[48];
-    EXPECT_EQ(hid::ReadSettings(channel, 0, block, 48), 1);  // 2 chunks of 24
+    const int before = headset->CommandsReceived();
+    EXPECT_EQ(hid::ReadSettings(channel, 0, block, 48), 1);
+    EXPECT_EQ(headset->CommandsReceived() - before, 2);  // 2 chunks of 24
     EXPECT_EQ(block[2], 4);
+}
+
+TEST(VirtualBus, AnOpenFileKeeps64ReportsAndLosesTheNewestLikeTheKernel) {
+    sim::ScopedBus bus{sim::CreateBus({sim::Model::Mouse})};
+    sim::VirtualDevice* mouse = bus->Device(sim::DeviceKind::Mouse);
+    mouse->SetInputPace(0us);
+    // A raw file of the node, not read while the reports arrive.
+    hid::OpenOptions options;
+    auto file = bus.Bus()->Open("sim:mouse/cable?vid_320f&pid_50ef&mi_01&col03", options, nullptr);
+    ASSERT_TRUE(file);
+    std::vector<uint16_t> usages;
+    for (int i = 1; i <= 70; ++i)
+        usages.push_back(uint16_t(0x0500 + i));
+    mouse->SendUsageReports(usages);
+    EXPECT_EQ(mouse->ReportsLostInBuffers(), 6u);
+    std::vector<uint16_t> read;
+    uint8_t report[64];
+    size_t n = 0;
+    while (file->Read(report, sizeof report, &n, 0) == hid::IoStatus::Ok)
+        read.push_back(uint16_t(report[1] | report[2] << 8));
+    EXPECT_EQ(read, std::vector<uint16_t>(usages.begin(), usages.begin() + 64));
+}
+
+TEST(VirtualBus, ProcessesSharingAFolderSeeEachOthersWrites) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Two buses on one folder stand for the program and zr7ctl.
+    auto program = sim::CreateBus({sim::Model::Mouse}, dir.path());
+    auto tool = sim::CreateBus({sim::Model::Mouse}, dir.path());
+    sim::ScopedBus installed{tool};
+    hid::CommandChannel channel;
+    ASSERT_TRUE(Open(channel, "sim:mouse/cable?vid_320f&pid_50ef&mi_01&col04", false));
+    const uint8_t value[1] = {0x05};
+    ASSERT_EQ(hid::WriteSettings(channel, 20, value, 1), 1);
+    EXPECT_EQ(program->Device(sim::DeviceKind::Mouse)->RegionBytes("settings")[20], 0x05);
+    // And back: the program's write shows in the tool's next read.
+    ASSERT_TRUE(program->Device(sim::DeviceKind::Mouse)->SetRegionBytes("settings", 21, {0x07}));
+    uint8_t back[2] = {};
+    ASSERT_EQ(hid::ReadSettings(channel, 20, back, 2), 1);
+    EXPECT_EQ(back[0], 0x05);
+    EXPECT_EQ(back[1], 0x07);
 }
 
 TEST(VirtualBus, MemorySurvivesARestartInItsFolder) {

@@ -1,21 +1,28 @@
 // zr7ctl: diagnostics for the supported HID devices, real or simulated.
 //
-//   zr7ctl [--simulate[=MODELS]] [--trace] COMMAND
+//   zr7ctl [--simulate[=MODELS] [--simulate-keys]] [--trace] COMMAND
 //     list
 //     info MODEL
 //     read MODEL settings|keys|memory ADDRESS LENGTH
 //     raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]
 //     dump MODEL                      (simulation only)
+//     record [--backend NAME] [--input-dir DIR] [--seconds N]
+//
+// Virtual devices keep their memory where the program keeps its own, so
+// either sees what the other wrote.
 
+#include "UpdateCommands.h"
+#include "Record.h"
 #include "hid/CommandChannel.h"
 #include "hid/Commands.h"
 #include "hid/DeviceIdentity.h"
 #include "hid/HidInterface.h"
+#include "hid/ReportDiagnostics.h"
 #include "sim/Simulation.h"
-#include "UpdateCommands.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -25,15 +32,35 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-const char kUsage[] =
-    "usage: zr7ctl [--simulate[=MODELS]] [--trace] COMMAND\n"
-    "  list                                   supported HID interfaces present\n"
-    "  info MODEL                             the device information block\n"
-    "  read MODEL settings|keys|memory ADDRESS LENGTH\n"
-    "  raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]\n"
-    "  dump MODEL                             virtual device memory (--simulate only)\n"
-    "MODEL: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
-    "MODELS: comma-separated models, 'all' or 'auto' (default)\n";
+QString Usage() {
+    const QString storage = sim::DefaultStorageFolder();
+    return QStringLiteral(
+               "usage: zr7ctl [--simulate[=MODELS] [--simulate-keys]] [--trace] COMMAND\n"
+               "  list                                   supported HID interfaces present\n"
+               "  info MODEL                             the device information block\n"
+               "  read MODEL settings|keys|memory ADDRESS LENGTH\n"
+               "  raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]\n"
+               "  dump MODEL                             virtual device memory (--simulate "
+               "only)\n"
+               "  record [--backend NAME] [--input-dir DIR] [--seconds N]\n"
+               "                                         keys and buttons as macro steps\n"
+               "%2"
+               "MODEL: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
+               "MODELS: comma-separated models or 'all'; or 'auto' (the default) alone\n"
+               "--simulate-keys: the virtual devices send a key press before and a release\n"
+               "after every answer, and an unrelated report on the command collection.\n"
+               "Numbers are decimal or 0x-hexadecimal.\n"
+               "--trace prints every report: '> ' sent, '< ' received, '! ' discarded or\n"
+               "dropped, with the reason.\n"
+               "Virtual devices keep their memory in %1\n"
+               "(shared with nuvaro-zr7 --simulate).\n")
+        .arg(storage.isEmpty() ? QStringLiteral("(no user data folder: not kept)") : storage,
+             QString::fromUtf8(zr7ctl::kUpdateUsage));
+}
+
+void PrintUsage(FILE* stream) {
+    std::fputs(Usage().toLocal8Bit().constData(), stream);
+}
 
 int Fail(const QString& message, int code = kExitFailure) {
     std::fprintf(stderr, "zr7ctl: %s\n", message.toLocal8Bit().constData());
@@ -89,6 +116,8 @@ QString ResultText(int code) {
             return "writing the command failed (device gone?)";
         case hid::kResultNoLink:
             return "the device behind the receiver does not answer (switched off?)";
+        case hid::kResultShortAnswer:
+            return "the answer was shorter than a command report";
         case hid::kResultStatusFF:
             return "the device refused the command (status 0xFF)";
         case hid::kResultStatusFE:
@@ -99,13 +128,27 @@ QString ResultText(int code) {
     return QStringLiteral("result code %1").arg(code);
 }
 
+// Decimal, or hexadecimal after "0x"; a leading 0 is just a decimal digit.
 bool ParseNumber(const QString& text, uint32_t max, uint32_t* value) {
+    const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const QString digits = hex ? text.mid(2) : text;
+    if (digits.isEmpty() || digits.size() > 8)
+        return false;
+    for (const QChar c : digits) {
+        const bool ok = hex ? std::isxdigit(c.toLatin1()) != 0 : c.isDigit() && c.unicode() < 128;
+        if (!ok)
+            return false;
+    }
     bool ok = false;
-    const uint v = text.toUInt(&ok, 0);  // decimal or 0x...
+    const qulonglong v = digits.toULongLong(&ok, hex ? 16 : 10);
     if (!ok || v > max)
         return false;
-    *value = v;
+    *value = uint32_t(v);
     return true;
+}
+
+QString HexNumber(uint32_t value) {
+    return QStringLiteral("0x%1").arg(value, 4, 16, QChar('0'));
 }
 
 struct Match {
@@ -271,9 +314,14 @@ int CommandRead(Session& s, const QStringList& args) {
         return Fail(QStringLiteral("unknown area '%1'").arg(args[1]), kExitUsage);
     uint32_t address = 0, length = 0;
     if (!ParseNumber(args[2], 0xFFFF, &address))
-        return Fail(QStringLiteral("bad address '%1'").arg(args[2]), kExitUsage);
-    if (!ParseNumber(args[3], 4096, &length) || length == 0 || address + length > 0x10000)
-        return Fail(QStringLiteral("bad length '%1'").arg(args[3]), kExitUsage);
+        return Fail(QStringLiteral("bad address '%1' (0..0xffff)").arg(args[2]), kExitUsage);
+    if (!ParseNumber(args[3], 4096, &length) || length == 0)
+        return Fail(QStringLiteral("bad length '%1' (1..4096)").arg(args[3]), kExitUsage);
+    if (address + length > 0x10000)
+        return Fail(QStringLiteral("%1 bytes at address %2 run past address 0xffff")
+                        .arg(length)
+                        .arg(HexNumber(address)),
+                    kExitUsage);
     if (int r = s.Open(args[0]))
         return r;
     std::vector<uint8_t> data(length);
@@ -286,7 +334,10 @@ int CommandRead(Session& s, const QStringList& args) {
         r = hid::ReadRange(s.Channel(), id, address, data.data(), length);
     }
     if (r != 1)
-        return Fail(ResultText(r));
+        return Fail(QStringLiteral("%1, reading %2 bytes at address %3")
+                        .arg(ResultText(r))
+                        .arg(length)
+                        .arg(HexNumber(address)));
     for (uint32_t off = 0; off < length; off += 16)
         Print(QStringLiteral("%1: %2")
                   .arg(address + off, 4, 16, QChar('0'))
@@ -312,6 +363,12 @@ int CommandRaw(Session& s, const QStringList& args) {
         if (hex.size() % 2 || data.size() * 2 != hex.size() || data.size() > 56)
             return Fail(QStringLiteral("bad hex data '%1' (at most 56 bytes)").arg(args[4]),
                         kExitUsage);
+        // Data bytes past LENGTH would reach the device as garbage.
+        if (uint32_t(data.size()) > length)
+            return Fail(QStringLiteral("hex data has %1 bytes, more than LENGTH %2")
+                            .arg(data.size())
+                            .arg(length),
+                        kExitUsage);
     }
     if (int r = s.Open(args[0]))
         return r;
@@ -320,7 +377,11 @@ int CommandRaw(Session& s, const QStringList& args) {
                                   reinterpret_cast<const uint8_t*>(data.constData()),
                                   size_t(data.size()), answer);
     if (r != 1)
-        return Fail(ResultText(r));
+        return Fail(QStringLiteral("%1, command 0x%2 with length %3 at address %4")
+                        .arg(ResultText(r))
+                        .arg(id, 2, 16, QChar('0'))
+                        .arg(length)
+                        .arg(HexNumber(address)));
     Print(Hex(answer + 8, length ? length : 56));
     return kExitOk;
 }
@@ -329,7 +390,7 @@ int CommandDump(const std::shared_ptr<sim::VirtualBus>& bus, const QStringList& 
     if (args.size() != 1)
         return Fail("dump needs MODEL", kExitUsage);
     if (!bus)
-        return Fail("dump works only with --simulate");
+        return Fail("dump works only with --simulate", kExitUsage);
     const std::optional<uint16_t> type = ModelType(args[0]);
     if (!type)
         return Fail(QStringLiteral("unknown model '%1'").arg(args[0]), kExitUsage);
@@ -354,29 +415,48 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     std::shared_ptr<sim::VirtualBus> bus;
     Session session;
+    bool keys = false;
     while (!args.isEmpty() && args.front().startsWith("--")) {
         const QString option = args.takeFirst();
         if (option == "--trace") {
             session.trace = true;
+        } else if (option == "--simulate-keys") {
+            keys = true;
         } else if (option == "--simulate" || option.startsWith("--simulate=")) {
             QString error;
-            bus = sim::CreateBus(option.mid(QStringLiteral("--simulate=").size()), &error);
+            // The program's virtual devices keep their memory in the same
+            // folder: what one writes, the other sees.
+            bus = sim::CreateBus(option.mid(QStringLiteral("--simulate=").size()), &error,
+                                 sim::DefaultStorageFolder());
             if (!bus)
                 return Fail(error, kExitUsage);
             sim::InstallBus(bus, false);
         } else if (option == "--help") {
-            std::fputs(kUsage, stdout);
-            std::fputs(zr7ctl::kUpdateUsage, stdout);
+            PrintUsage(stdout);
             return kExitOk;
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(stderr);
             return Fail(QStringLiteral("unknown option '%1'").arg(option), kExitUsage);
         }
     }
     if (args.isEmpty()) {
-        std::fputs(kUsage, stderr);
+        PrintUsage(stderr);
         return kExitUsage;
     }
+    if (keys) {
+        if (!bus)
+            return Fail("--simulate-keys works only with --simulate", kExitUsage);
+        // Input that arrives while commands run, as when the user types.
+        for (sim::VirtualDevice* device : bus->Devices()) {
+            device->SetUnsolicitedBeforeAnswer(1);
+            device->SetUsagesAroundAnswers({0x0501}, {0});
+        }
+    }
+    if (session.trace)
+        hid::SetDropObserver([](const QString& line) {
+            Print(QStringLiteral("! ") + line);
+            std::fflush(stdout);
+        });
     const QString command = args.takeFirst();
     if (command == "list")
         return args.isEmpty() ? CommandList() : Fail("list takes no arguments", kExitUsage);
@@ -388,8 +468,10 @@ int main(int argc, char** argv) {
         return CommandRaw(session, args);
     if (command == "dump")
         return CommandDump(bus, args);
+    if (command == "record")
+        return CommandRecord(args);
     if (int code = 0; zr7ctl::RunUpdateCommand(command, args, &code))
         return code;
-    std::fputs(kUsage, stderr);
+    PrintUsage(stderr);
     return Fail(QStringLiteral("unknown command '%1'").arg(command), kExitUsage);
 }
