@@ -129,17 +129,32 @@ int Bench(const char* name, bool receiver, double seconds) {
     const int chunks = (frameBytes + chunk - 1) / chunk;
     const double limit = 1000.0 / chunks;
 
+    // The channel alone, frames sent one after the other on this thread: what
+    // the link allows here.
+    {
+        std::vector<uint8_t> frame(std::size_t(frameBytes), 0x40);
+        const auto start = Clock::now();
+        int frames = 0;
+        while (Clock::now() - start < std::chrono::duration<double>(seconds / 2)) {
+            frame[0] = uint8_t(frames);
+            if (devices::keyboard::WriteFrame(d.Channel(), frame) == devices::kDone)
+                ++frames;
+        }
+        const double rate = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("channel alone %s: %.1f frames/s, %.1f %% of the limit\n", name, rate,
+                    100.0 * rate / limit);
+    }
     // The window is in the tray (music lighting goes on there), so the UI
     // thread's ticks cost what the stream costs, not what painting does.
     page.window.hide();
     SetEffect(d, 30);  // external colour: streamed
     const Run streaming = Measure(d, seconds, true);
     std::printf(
-        "%s %.1f frames/s, %d chunks of up to %d bytes, limit %.1f frames/s "
+        "stream %s: %.1f frames/s, %d chunks of up to %d bytes, limit %.1f frames/s "
         "(%.1f %% of the limit)\n",
         name, streaming.framesPerSecond, chunks, chunk, limit,
         100.0 * streaming.framesPerSecond / limit);
-    std::printf("%s longest UI-thread stall of a light tick %.2f ms\n", name,
+    std::printf("stall %s: longest UI-thread stall of a light tick %.2f ms\n", name,
                 streaming.longestTickMs);
 
     // Renders of the light thread while the keyboard streams, against a
@@ -148,7 +163,7 @@ int Bench(const char* name, bool receiver, double seconds) {
     SetEffect(d, 1);
     d.WaitLightWrites(std::chrono::seconds(2));
     const Run rendersAlone = Measure(d, seconds, false);
-    std::printf("%s renders %.1f/s while streaming, %.1f/s without streaming\n", name,
+    std::printf("renders %s: %.1f/s while streaming, %.1f/s without streaming\n", name,
                 rendersStreaming.rendersPerSecond, rendersAlone.rendersPerSecond);
     d.StopThreads();
     return 0;
@@ -169,7 +184,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     controls::RegisterCustomControls();
     devices::RegisterDeviceControls();
-    if (Bench("stream cable:", false, seconds) != 0)
+    if (Bench("cable", false, seconds) != 0)
         return 1;
-    return Bench("stream receiver:", true, seconds);
+    return Bench("receiver", true, seconds);
 }
