@@ -350,6 +350,12 @@ TEST_P(KeyboardDevice, PaintedKeysReachTheSlotAtTheirLedsAndTheProfileFile) {
     EXPECT_EQ(saved["Red"].asInt(), 10);
     EXPECT_EQ(saved["Blue"].asInt(), 30);
 
+    // A drag selection paints its keys with one write.
+    const uint64_t writes = d->LightWriter().SlotWrites();
+    ASSERT_EQ(d->SetKeyColors({23, 24, 25}), kDone);
+    ASSERT_TRUE(d->WaitLightWrites(std::chrono::seconds(5)));
+    EXPECT_EQ(d->LightWriter().SlotWrites(), writes + 1);
+    EXPECT_EQ(SlotBytes(1, 25), (std::vector<uint8_t>{10, 20, 30}));
     // Off, then bright: every key's LED in the slot.
     d->FillFixedColor(0);
     ASSERT_TRUE(d->WaitLightWrites(std::chrono::seconds(5)));

@@ -260,9 +260,17 @@ int CVelmoraKeyboardDevice::SelectCustomSlot(int slot) {
 }
 
 int CVelmoraKeyboardDevice::SetKeyColor(int keyIndex) {
-    if (keyIndex < 0 || keyIndex >= GetLightCount() || !KeyboardEngine().SetKeyColor(keyIndex))
+    return SetKeyColors({keyIndex});
+}
+
+int CVelmoraKeyboardDevice::SetKeyColors(const std::vector<int>& keyIndexes) {
+    bool painted = false;
+    for (int key : keyIndexes)
+        if (key >= 0 && key < GetLightCount() && KeyboardEngine().SetKeyColor(key))
+            painted = true;
+    if (!painted)
         return kNothingDone;
-    // The painted key is kept like the bright and off buttons keep theirs.
+    // Painted keys are kept like the bright and off buttons keep theirs.
     StoreFrameColours(PaintSlot());
     SaveProfile();
     WriteCustomColors();

@@ -86,6 +86,8 @@ public:
     // Custom mode only: the key takes the fixed colour; stored in the
     // selected slot, saved and written. 1 done, 0 not in the custom mode.
     int SetKeyColor(int keyIndex);
+    // The same for several keys at once (a drag selection), written once.
+    int SetKeyColors(const std::vector<int>& keyIndexes);
     // Tells the light panel, stores the slot in the profile and the device,
     // saves. A slot outside 0..kCustomColorSlots-1 is refused (0).
     int SelectCustomSlot(int slot);
@@ -131,6 +133,9 @@ public:
     // Texts that depend on the language (repeat delay label, repeat tip,
     // key information list).
     void RefreshLanguage();
+    // The "changed" and "selected" marks of the key buttons again (after a
+    // profile reset).
+    void RefreshKeyMarks() { MarkKeys(); }
 
     // --- Keys ----------------------------------------------------------------
     // The second key layer and its layer-locked keys (no route edits them).
