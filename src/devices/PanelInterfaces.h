@@ -120,9 +120,11 @@ public:
     // colour target the user chose (the colour itself is not taken).
     virtual void SetMusicColor(const MusicWords& words) = 0;
     virtual MusicWords GetMusicColor() const = 0;
-    // Whether the panel offers synchronised lighting (two or more devices
-    // connected).
-    virtual void SetSyncAvailable(bool available) = 0;
+    // Keyboard: the custom colour group the panel shows ("light_combo_
+    // custommodeSelect"); -1 while none is selected. Panels of other
+    // families need not have one.
+    virtual void SetCustomGroup(int /*group*/) {}
+    virtual int GetCustomGroup() const { return -1; }
 };
 
 // "KeySetControlItem": the key assignment panel. It shows one key's

@@ -94,22 +94,13 @@ void CVelmoraMouseDevice::BindSelectPanel(ui::CContainerUI* panel) {
 void CVelmoraMouseDevice::BindMousePanels() {
     BindProfilePanel();
     BindLightPanel();
+    // A page made from the receiver row has device type 6.
+    const KeyPanels panels = BindKeyPanels(GetDeviceType());
+    macroPanel_ = panels.macro;
+    keyPanel_ = panels.key;
     const QString user = GetUserFolder();
-    macroPanel_ = FindPanel<IMacroPanel>("MacroControlItem", kMacroPanelInterface);
-    if (macroPanel_) {
-        macroPanel_->SetMacroFolder(user);
-        macroPanel_->LoadMacros();
-    }
-    keyPanel_ = FindPanel<IKeyPanel>("KeySetControlItem", kKeyPanelInterface);
-    if (keyPanel_) {
-        keyPanel_->BindKeyControls();
-        // A page made from the receiver row has device type 6.
-        keyPanel_->SetKeyFamily(GetDeviceType());
-        keyPanel_->ShowKeyPanel(false);
-        keyPanel_->SetMainWindow(GetMainWindow());
+    if (keyPanel_)
         panelMacroNames_ = macroPanel_ ? macroPanel_->MacroNames() : presets_.macroNames;
-        keyPanel_->SetMacroNames(panelMacroNames_);
-    }
     shootPanel_ = FindPanel<IShootPanel>("ShootControlItem", kShootPanelInterface);
     if (shootPanel_) {
         shootPanel_->SetShootFolder(user);
@@ -188,16 +179,7 @@ void CVelmoraMouseDevice::UpdateLogoToolTip() {
 // --- Keys ---------------------------------------------------------------------------
 
 void CVelmoraMouseDevice::MarkKeys() {
-    for (int k = 0; k < GetKeyCount() && k < int(assignments_.size()); ++k) {
-        controls::CDeviceKeyButtonUI* button = GetKeyButton(k);
-        if (!button)
-            continue;
-        const profiles::KeyAssignmentEntry& e = assignments_[std::size_t(k)];
-        const bool changed = !(e.current == e.defaultAction);
-        button->SetAssigned(changed);
-        button->SetKeySetImageHidden(!changed);
-        button->SetKeyUnsetImageHidden(k != GetSelectedKey());
-    }
+    MarkKeyButtons(assignments_, GetSelectedKey());
 }
 
 void CVelmoraMouseDevice::ShowKeyAvailability() {

@@ -2,9 +2,9 @@
 // and shoot downloads, status and on-device changes.
 #include "devices/mouse/VelmoraMouseDevice.h"
 
+#include "devices/KeyMacros.h"
 #include "devices/LightInfoState.h"
 #include "devices/light/MouseLightEngine.h"
-#include "devices/mouse/EventImage.h"
 #include "platform/Debug.h"
 #include "profiles/JsonFile.h"
 #include "profiles/ProfileList.h"
@@ -18,28 +18,10 @@ using namespace devices::mouse;
 
 namespace {
 
-constexpr uint8_t kMacroActionA = 0x70;
-constexpr uint8_t kMacroActionB = 0x71;
 constexpr profiles::KeyAction kLeftClick{0x10, 0x01, 0x00};
-
-bool IsMacroAction(const profiles::KeyAction& a) {
-    return a.group == kMacroActionA || a.group == kMacroActionB;
-}
 
 uint8_t Clamp8(int v, int high) {
     return uint8_t(std::clamp(v, 0, high));
-}
-
-// The events of one macro file ("Events"); none when the file or the
-// member is missing.
-EventList ReadEvents(const QString& path) {
-    EventList events;
-    const Json::Value doc = profiles::readjsonFile(path);
-    if (!doc.isObject() || !doc["Events"].isArray())
-        return events;
-    for (const Json::Value& e : doc["Events"])
-        events.push_back(profiles::ToMacroEventRecord(e));
-    return events;
 }
 
 }  // namespace
@@ -51,6 +33,7 @@ CVelmoraMouseDevice::CVelmoraMouseDevice()
     SetInputThreadExitLine(QStringLiteral("MS 设备同步线程设定退出"));
     profile_.SetDeviceIndex(0);
     profile_.SetLightEffectOffset(kBuiltInEffects);
+    SetProfileRecord(&profile_);
 }
 
 CVelmoraMouseDevice::~CVelmoraMouseDevice() {
@@ -67,30 +50,10 @@ light::MouseLightEngine& CVelmoraMouseDevice::MouseEngine() {
     return static_cast<light::MouseLightEngine&>(Engine());
 }
 
-int CVelmoraMouseDevice::RenderEffectA() {
-    return MouseEngine().RenderEffectA();
-}
-
-int CVelmoraMouseDevice::RenderEffectB() {
-    return MouseEngine().RenderEffectB();
-}
-
-int CVelmoraMouseDevice::RenderEffectC() {
-    return MouseEngine().RenderEffectC();
-}
-
 // --- Profile ------------------------------------------------------------------
 
-void CVelmoraMouseDevice::EnsureProfileFile() {
-    BindProfileFiles(profile_);
-}
-
-QString CVelmoraMouseDevice::GetProfilePath() const {
-    return profile_.GetProfileFile();
-}
-
 int CVelmoraMouseDevice::LoadProfile() {
-    if (!ReadProfileFiles(profile_))
+    if (!LoadProfileRecord())
         return 0;
     assignments_ = profile_.GetKeyAssignments();
     MarkKeys();
@@ -103,22 +66,6 @@ int CVelmoraMouseDevice::LoadProfile() {
         dpiStages_.resize(std::size_t(kDpiStageCount));
     systemWords_ = profile_.GetMouseSystemSettings();
     return 1;
-}
-
-void CVelmoraMouseDevice::ReloadProfile() {
-    LoadProfile();
-    SaveProfile();
-    RefreshPage();
-}
-
-int CVelmoraMouseDevice::SaveProfile() {
-    return profile_.Save() ? 1 : 0;
-}
-
-void CVelmoraMouseDevice::SetPresetSetIndex(int index) {
-    CVelmoraUSBDevice::SetPresetSetIndex(index);
-    profile_.SetPresetSetIndex(index);
-    profile_.MarkClean();
 }
 
 std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightState() {
@@ -291,17 +238,6 @@ int CVelmoraMouseDevice::IsLinkAlive() {
     return Channel().IsOpened() && IsMousePresent(Channel()) ? 1 : 0;
 }
 
-int CVelmoraMouseDevice::DoPollDeviceStatus() {
-    std::array<uint8_t, kStatusLength> status{};
-    const int r = ReadStatus(Channel(), &status);
-    if (r != kDone)
-        return r;
-    status[3] = Channel().IsWireless() ? 1 : 0;
-    if (IPowerPanel* panel = GetPowerPanel())
-        panel->SetPowerState(status.data(), status.size());
-    return kDone;
-}
-
 void CVelmoraMouseDevice::OnReactiveUsage(int kind) {
     if (kind == hid::kMouseWired)
         MouseEngine().TriggerReactive();
@@ -343,17 +279,7 @@ bool CVelmoraMouseDevice::KeyCountsOnMouse(int key) const {
 }
 
 std::vector<int> CVelmoraMouseDevice::DistinctMacros(const KeyTable& keys, int macroCount) const {
-    std::vector<int> macros;
-    for (std::size_t k = 0; k < keys.size() && k < keyPositions_.size(); ++k) {
-        if (keyPositions_[k] == kNoKeyPosition)
-            continue;
-        const profiles::KeyAction& a = keys[k].current;
-        if (!IsMacroAction(a) || a.code1 >= macroCount)
-            continue;
-        if (std::find(macros.begin(), macros.end(), int(a.code1)) == macros.end())
-            macros.push_back(a.code1);
-    }
-    return macros;
+    return devices::DistinctMacros(keys, keyPositions_, kNoKeyPosition, macroCount);
 }
 
 std::vector<int> CVelmoraMouseDevice::CollectMacros() {
@@ -372,14 +298,7 @@ void CVelmoraMouseDevice::RefreshMacroNames() {
 
 void CVelmoraMouseDevice::CheckMacroAssignments() {
     RefreshMacroNames();
-    const int macroCount = int(presets_.macroNames.size());
-    bool reset = false;
-    for (profiles::KeyAssignmentEntry& e : assignments_)
-        if (IsMacroAction(e.current) && e.current.code1 >= macroCount) {
-            e.current = e.defaultAction;
-            reset = true;
-        }
-    if (!reset)
+    if (!ResetMissingMacros(assignments_, int(presets_.macroNames.size())))
         return;
     profile_.SetKeyAssignments(assignments_);
     SaveProfile();
@@ -431,22 +350,7 @@ std::vector<uint8_t> CVelmoraMouseDevice::BuildKeyImage(const KeyTable& keys,
                                                         int macroCount) const {
     const std::vector<int> macros = DistinctMacros(keys, macroCount);
     std::vector<uint8_t> image = keyTable_;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (!KeyOnDevice(int(k)))
-            continue;
-        profiles::KeyAction a = keys[k].current;
-        if (IsMacroAction(a)) {
-            if (a.code1 < macroCount)
-                a.code1 =
-                    uint8_t(std::find(macros.begin(), macros.end(), int(a.code1)) - macros.begin());
-            else
-                a = keys[k].defaultAction;
-        }
-        const std::size_t at = std::size_t(keyPositions_[k]) * 3;
-        image[at] = a.group;
-        image[at + 1] = a.code1;
-        image[at + 2] = a.code2;
-    }
+    PutKeyActions(image, keys, keyPositions_, kNoKeyPosition, macroCount, macros);
     return image;
 }
 
@@ -487,24 +391,10 @@ int CVelmoraMouseDevice::DoDownloadMacros(const std::vector<int>& macroIndexes) 
     MouseInformation info;
     if (ReadInformation(Channel(), &info) != kDone)
         return kTransferFailed;
-    const std::vector<QString> guids = ReadMacroGuids(MacroConfigPath());
-    const QString user = GetUserFolder();
-    std::vector<EventList> records;
-    for (int index : macroIndexes) {
-        EventList events;
-        if (index >= 0 && index < int(guids.size()) &&
-            profiles::ProfileList::IsSafeUuid(guids[std::size_t(index)]) && !user.isEmpty())
-            events = ReadEvents(user + guids[std::size_t(index)] + QStringLiteral(".mac"));
-        records.push_back(std::move(events));
-    }
-    const std::size_t size = EventImageSize(records);
-    const std::size_t memory = info.MacroMemoryBytes();
-    if (size > memory)
-        return int((size - memory) / 4 + 1);
-    const auto image = BuildEventImage(records);
-    if (!image)
-        return kTransferFailed;
-    return WriteMacroImage(Channel(), *image) == kDone ? 0 : kTransferFailed;
+    return DownloadMacroRecords(
+        Channel(),
+        ReadMacroRecords(GetUserFolder(), ReadMacroGuids(MacroConfigPath()), macroIndexes),
+        info.MacroMemoryBytes());
 }
 
 int CVelmoraMouseDevice::DownloadShootData() {

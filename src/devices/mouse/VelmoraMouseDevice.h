@@ -38,17 +38,9 @@ public:
     void RefreshPage() override;
     void ShowFunctionTab(int pageType) override;
     void SelectKey(int keyIndex) override;
-    int RenderEffectA() override;
-    int RenderEffectB() override;
-    int RenderEffectC() override;
     void OnLightTimer() override;
     int IsLinkAlive() override;
     int LoadProfile() override;
-    void ReloadProfile() override;
-    void EnsureProfileFile() override;
-    QString GetProfilePath() const override;
-    int SaveProfile() override;
-    void SetPresetSetIndex(int index) override;
     void SetLightParams(const LightWords& words) override;
     void CheckMacroAssignments() override;
     std::vector<int> CollectMacros() override;
@@ -151,7 +143,6 @@ protected:
     std::optional<LightLoad> DoLoadLightState() override;
     int DoOnDeviceOpened() override;
     int DoReadDeviceSettings() override;
-    int DoPollDeviceStatus() override;
     int DoWriteDeviceSettings(int profile, int value, int flag, int screenWidth,
                               int screenHeight) override;
     int DoDownloadKeyAssignments(int profile, const KeyTable& keys) override;
