@@ -5,6 +5,7 @@
 #include "devices/DeviceControls.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
+#include "panels/MacroControlUI.h"
 #include "panels/KeySetControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "panels/ShootControlUI.h"
@@ -85,6 +86,7 @@ constexpr TagRow kTagRows[] = {
     {"Voice6533Control", "CVoice6533ControlUI", nullptr},
     {"KeySetControl", "CKeySetControlUI", nullptr},
     {"ShootControl", "CShootControlUI", nullptr},
+    {"MacroControl", "CMacroControlUI", nullptr},
     {"DeviceProfileUI", nullptr, "XML\\CustomControlXML\\DeviceProfile.xml"},
     {"LightSetControlUI", nullptr, "XML\\CustomControlXML\\LightControl.xml"},
     {"Voice6533SetControlUI", nullptr, "XML\\CustomControlXML\\Voice6533Control.xml"},
@@ -113,6 +115,7 @@ QStringList RegisterCustomControls() {
     panels::RegisterLightControl();
     panels::RegisterKeySetControl();
     panels::RegisterShootControl();
+    panels::RegisterMacroControl();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {

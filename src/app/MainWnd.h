@@ -38,6 +38,7 @@ class Bus;
 
 namespace app {
 
+class MacroRoutes;
 class MainRouteActions;
 class PowerMonitor;
 
@@ -120,6 +121,7 @@ public:
     DeviceList& Devices() { return *devices_; }
     const NotifyRouter& Router() const { return router_; }
     MainRouteActions& Routes() { return *routeActions_; }
+    MacroRoutes& MacroRouting() { return *macroRoutes_; }
     // The close button: secondary windows closed, window hidden (to the
     // tray), every mouse and keyboard page window-hidden.
     void CloseToTray();
@@ -227,6 +229,7 @@ private:
     std::unique_ptr<DeviceList> devices_;
     NotifyRouter router_;
     std::unique_ptr<MainRouteActions> routeActions_;
+    std::unique_ptr<MacroRoutes> macroRoutes_;
     WorkerTable workers_;
     QHash<unsigned, QTimer*> timers_;
     std::unique_ptr<PowerMonitor> power_monitor_;

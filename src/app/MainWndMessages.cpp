@@ -1,6 +1,7 @@
 // The message catalogue of the main window.
 #include "app/MainWnd.h"
 
+#include "app/MacroRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/ModelTable.h"
 #include "app/TrayMenu.h"
@@ -94,6 +95,7 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
         if (destroyed_)
             return 0;
         destroyed_ = true;
+        macroRoutes_->StopRecording();
         // OnDestroy: the tray icon goes.
         tray_.reset();
         platform::DebugLine(QStringLiteral("退出测试"));
@@ -131,6 +133,10 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
 
     if (IsIn(msg, reg.hook)) {
         // Recording and key capture arrive with the input hook.
+        for (std::size_t i = 0; i < reg.hook.size(); ++i)
+            if (reg.hook[i] == msg)
+                macroRoutes_->OnHookMessage(QString::fromLatin1(kHookMessageNames[i]),
+                                            std::uint32_t(wParam), std::intptr_t(lParam));
         return 0;
     }
     if (IsIn(msg, reg.game)) {
@@ -142,6 +148,9 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
             OnTrayNotify(lParam);
             return 0;
         case WM_HOOK_SWITCH:
+            // Off also ends a macro recording (the macro is saved).
+            if (wParam == 0)
+                macroRoutes_->StopRecording();
             platform::DebugLineF(
                 "input hook switch %u: the input hook is not part of this build yet",
                 unsigned(wParam));
@@ -285,6 +294,8 @@ void CMainWnd::OnMenuCommand(const QString& name) {
         ShowAboutWindow();
     } else if (name == QLatin1String("setwnd_menu")) {
         ShowSettingsWindow(false);
+    } else if (macroRoutes_->OnMenuCommand(name)) {
+        SetEditState(0);
     } else if (!name.isEmpty()) {
         platform::DebugLine(QStringLiteral("menu item %1 has no handler in this build").arg(name));
     }

@@ -240,17 +240,46 @@ bool MacroFiles::ExportMacroFile(const QString& destination) const {
            profiles::CopyFileBytes(source, destination);
 }
 
+bool MacroFiles::IsImportableMacro(const QByteArray& bytes) {
+    if (bytes.size() > kMaxImportBytes)
+        return false;
+    const Json::Value file = profiles::ParseJsonText(bytes.toStdString());
+    if (!file.isObject() || !file.isMember("Events"))
+        return false;
+    const Json::Value& events = file["Events"];
+    return events.isArray() && events.size() <= Json::ArrayIndex(kMaxImportSteps);
+}
+
+QString MacroFiles::ImportName(const QString& baseName) const {
+    // A list name never holds "&", is never empty and stays short.
+    QString name = baseName;
+    name.replace(QLatin1Char('&'), QLatin1Char('_'));
+    name = name.left(kMaxNameLength);
+    if (name.trimmed().isEmpty()) {
+        for (int n = 1;; ++n) {
+            name = QString::asprintf("macro_%d", n);
+            if (FindName(name) < 0)
+                return name;
+        }
+    }
+    for (int k = 1; FindName(name) >= 0; ++k) {
+        const QString suffix = QString::asprintf("_%d", k);
+        name = name.left(kMaxNameLength - suffix.size()) + suffix;
+    }
+    return name;
+}
+
 int MacroFiles::ImportMacroFile(const QString& source) {
     if (m_rows.size() >= static_cast<std::size_t>(kMaxMacros) || source.isEmpty())
         return -1;
+    // A file too large to be a macro is not even read.
+    if (QFileInfo(source).size() > kMaxImportBytes)
+        return -1;
     QByteArray bytes;
     // An unreadable source adds nothing (no empty macro appears).
-    if (!profiles::ReadFileBytes(source, &bytes))
+    if (!profiles::ReadFileBytes(source, &bytes) || !IsImportableMacro(bytes))
         return -1;
-    QString name = QFileInfo(source).completeBaseName();
-    for (int k = 1; FindName(name) >= 0; ++k)
-        name += QString::asprintf("_%d", k);
-    const int index = AppendEntry(name);
+    const int index = AppendEntry(ImportName(QFileInfo(source).completeBaseName()));
     if (index < 0)
         return -1;
     profiles::WriteFileBytes(MacroFilePath(index), bytes);

@@ -29,6 +29,11 @@ class MacroFiles {
 public:
     static constexpr int kMaxMacros = 50;
     static constexpr int kMacroFileVersion = 64;
+    // What an imported file may be: a JSON object with an "Events" array of
+    // at most this many steps, in at most this many bytes.
+    static constexpr int kMaxImportSteps = 4000;
+    static constexpr qint64 kMaxImportBytes = 1 << 20;
+    static constexpr int kMaxNameLength = 64;
 
     // Results of RenameMacroEntry.
     enum RenameResult {
@@ -77,9 +82,13 @@ public:
     bool SaveSelectedMacro();
     // Byte-for-byte copies of the selected macro's file.
     bool ExportMacroFile(const QString& destination) const;
-    // A new entry named after the source file ("_%d" added on clashes)
-    // whose macro file is a copy of the source; loaded and selected.
-    // Returns the new index, -1 when refused or the source is unreadable.
+    // A new entry named after the source file ("_%d" added on clashes,
+    // "&" made "_", at most 64 characters, "macro_%d" for an empty name)
+    // whose macro file is a byte-for-byte copy of the source; loaded and
+    // selected. Returns the new index, -1 when refused, the source is
+    // unreadable or is no macro (IsImportableMacro).
+    static bool IsImportableMacro(const QByteArray& bytes);
+    QString ImportName(const QString& baseName) const;
     int ImportMacroFile(const QString& source);
 
     std::vector<MacroStepRow>& Steps() { return m_steps; }
