@@ -215,6 +215,8 @@ bool MacroFiles::SaveMacroFile(const QString& path) {
             row.delayText = QStringLiteral("0");
         const QString delay =
             QString::asprintf("%d", json::DecimalTextToInt(row.delayText.toStdString()));
+        // The field shows what is saved ("007" as "7").
+        row.delayText = delay;
         if (row.eventText.isEmpty())
             break;
         Json::Value event = profiles::ParseJsonText(row.eventText);

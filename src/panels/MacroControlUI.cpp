@@ -12,8 +12,10 @@
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
 
+#include <QLineEdit>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 
 namespace panels {
 
@@ -159,7 +161,15 @@ ui::CControlUI* CMacroControlUI::Control(const QString& name) const {
 }
 
 ui::CListUI* CMacroControlUI::List(const char* name) const {
-    return dynamic_cast<ui::CListUI*>(Control(QString::fromLatin1(name)));
+    // The step list is looked up once: with thousands of rows a search of
+    // the tree for every row would make saving slow.
+    const bool steps = std::strcmp(name, kStepList) == 0;
+    if (steps && m_stepList)
+        return m_stepList;
+    auto* list = dynamic_cast<ui::CListUI*>(Control(QString::fromLatin1(name)));
+    if (steps)
+        m_stepList = list;
+    return list;
 }
 
 ui::CEditUI* CMacroControlUI::Edit(const char* name) const {
@@ -439,12 +449,8 @@ int CMacroControlUI::GetSelectedStep() const {
 }
 
 void CMacroControlUI::SelectStep(int index) {
-    if (ui::CListUI* list = List(kStepList)) {
-        if (index < 0 || index >= list->GetCount())
-            list->UnSelectItem(-1, true);
-        else
-            list->SelectItem(index, false, false);
-    }
+    if (ui::CListUI* list = List(kStepList))
+        list->SelectItem(index < list->GetCount() ? index : -1, false, false);
 }
 
 Json::Value CMacroControlUI::StepEvent(int index) const {
@@ -662,7 +668,8 @@ int CMacroControlUI::ReadFixedDelay() {
     }
     if (text != QString::asprintf("%d", kept)) {
         edit->SetText(QString::asprintf("%d", kept));
-        edit->SetSel(-1, -1);
+        if (QLineEdit* line = edit->GetLineEdit())
+            line->end(false);
     }
     m_fixedDelay = kept;
     return kept;

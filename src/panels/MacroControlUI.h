@@ -184,6 +184,7 @@ private:
     int m_fixedDelay = 50;
     std::uint32_t m_lastStepTime = 0;
     QString m_importPath;
+    mutable ui::CListUI* m_stepList = nullptr;
 };
 
 // Registers the panel's class with the control factory.

@@ -1,0 +1,261 @@
+// The macro editor in the real window over the virtual mouse, with the
+// test-driven capture backend: a macro created, recorded and saved, put on
+// a side button and downloaded; a flood of input stopped; deleting a macro
+// renumbers the keys of every profile.
+#include "DeviceWindowFixture.h"
+
+#include "app/KeyRoutes.h"
+#include "app/MacroRoutes.h"
+#include "macros/FakeInputHook.h"
+#include "panels/MacroControlUI.h"
+#include "profiles/CBasicProfiledata.h"
+#include "profiles/JsonAccess.h"
+#include "profiles/MacroEvent.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace devwin;
+using profiles::KeyAction;
+using profiles::KeyAssignmentEntry;
+
+namespace {
+
+constexpr std::uint16_t kKeyLeftCtrl = 29, kKeyC = 46, kKeyA = 30;
+constexpr std::uint16_t kBtnRight = 0x111;
+
+macros::InputEvent Key(std::uint16_t code, bool down, std::uint32_t t) {
+    macros::InputEvent e;
+    e.code = code;
+    e.down = down;
+    e.timeMs = t;
+    return e;
+}
+
+macros::InputEvent Button(std::uint16_t code, bool down, std::uint32_t t) {
+    macros::InputEvent e = Key(code, down, t);
+    e.kind = macros::InputEvent::Kind::Button;
+    return e;
+}
+
+struct KeyHost : app::KeyRouteHost {
+    devices::CVelmoraMouseDevice* mouse = nullptr;
+    QStringList messages;
+    devices::CVelmoraMouseDevice* ActiveMouse() const override { return mouse; }
+    void ShowMessageText(const QString& textId, int) override { messages << textId; }
+    QString ChooseFile(bool, const QString&) override { return {}; }
+    void SwitchInputHook(bool) override {}
+};
+
+class MacroEndToEnd : public DeviceWindowTest {
+protected:
+    void SetUp() override {
+        qputenv("NUVARO_INPUT_BACKEND", "fake");
+        DeviceWindowTest::SetUp();
+        Plug({sim::Model::Mouse});
+        app::CMainWnd::Options o;
+        o.messageBox = [this](const QString&, const QString& text, int) {
+            messages << text;
+            return answer(text);
+        };
+        Open(o);
+        ASSERT_TRUE(WaitMouseReady());
+        mouse = MousePage();
+        Click("macro_Op_tab");
+        panel = FindAs<panels::CMacroControlUI>("MacroControlItem");
+        ASSERT_TRUE(panel);
+    }
+    void TearDown() override {
+        DeviceWindowTest::TearDown();
+        qunsetenv("NUVARO_INPUT_BACKEND");
+    }
+    std::shared_ptr<macros::FakeInputHook> Fake() { return macros::FakeInputHook::Shared(); }
+    Json::Value SavedEvents() {
+        return profiles::readjsonFile(panel->Files().MacroFilePath(panel->GetSelectedMacro()))
+            ["Events"];
+    }
+
+    QByteArray ReadAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    devices::KeyTable KeysOf(const QString& path) {
+        profiles::CBasicProfiledata record;
+        record.LoadOtherProfileDocument(path);
+        return record.GetOtherKeyAssignments();
+    }
+
+    devices::CVelmoraMouseDevice* mouse = nullptr;
+    panels::CMacroControlUI* panel = nullptr;
+    std::function<int(const QString&)> answer = [](const QString&) { return 1; };
+};
+
+}  // namespace
+
+TEST(MacroKeys, RemovingAMacroRenumbersTheKeys) {
+    auto entry = [](KeyAction current) {
+        return KeyAssignmentEntry{0, current, 0, KeyAction{0x10, 1, 0}};
+    };
+    devices::KeyTable keys = {entry({0x70, 1, 0}), entry({0x71, 2, 5}), entry({0x70, 0, 1}),
+                              entry({0x20, 4, 0}), entry({0x70, 3, 0})};
+    EXPECT_TRUE(app::KeysUseMacro(keys, 1));
+    EXPECT_TRUE(app::RemoveMacroFromKeys(keys, 1));
+    EXPECT_EQ(keys[0].current, (KeyAction{0x10, 1, 0}));  // its default back
+    EXPECT_EQ(keys[1].current, (KeyAction{0x71, 1, 5}));  // moved down, count kept
+    EXPECT_EQ(keys[2].current, (KeyAction{0x70, 0, 1}));
+    EXPECT_EQ(keys[3].current, (KeyAction{0x20, 4, 0}));  // a plain key: untouched
+    EXPECT_EQ(keys[4].current, (KeyAction{0x70, 2, 0}));
+    EXPECT_FALSE(app::KeysUseMacro(keys, 3));
+    devices::KeyTable none = {entry({0x70, 0, 0})};
+    EXPECT_FALSE(app::RemoveMacroFromKeys(none, 1));
+}
+
+TEST_F(MacroEndToEnd, ARecordedMacroIsSavedPutOnASideButtonAndReachesTheMouse) {
+    Click("macro_btn_name_add");
+    EXPECT_TRUE(messages.contains(QStringLiteral("message_text_29")));
+    ASSERT_EQ(panel->MacroCount(), 1);
+    // The key panel offers the new macro.
+    auto* keys = mouse->KeyPanel();
+    ASSERT_TRUE(keys);
+
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(window->MacroRouting().IsRecording());
+    EXPECT_FALSE(Find("device_select_layout")->IsEnabled());
+    const std::uint32_t t = macros::MonotonicMs();
+    for (const macros::InputEvent& e :
+         {Key(kKeyLeftCtrl, true, t + 10), Key(kKeyC, true, t + 60), Key(kKeyC, false, t + 120),
+          Key(kKeyLeftCtrl, false, t + 150), Button(kBtnRight, true, t + 400),
+          Button(kBtnRight, false, t + 480)})
+        ASSERT_TRUE(Fake()->Inject(e));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return panel->StepCount() == 6; }));
+    Click("macro_btn_stopredio");
+    EXPECT_FALSE(window->MacroRouting().IsRecording());
+    EXPECT_TRUE(Find("device_select_layout")->IsEnabled());
+
+    const Json::Value events = SavedEvents();
+    ASSERT_EQ(events.size(), 6u);
+    const char* expected[] = {"down 1/9 50", "down 6/10 60", "up 6/10 30",
+                              "up 1/9 250",  "down 2/1 80",  "up 2/1 0"};
+    for (Json::ArrayIndex i = 0; i < events.size(); ++i)
+        EXPECT_EQ(profiles::json::ToUtf8(events[i]["Action"]) + " " +
+                      std::to_string(events[i]["Button"].asInt()) + "/" +
+                      std::to_string(events[i]["Type"].asInt()) + " " +
+                      std::to_string(profiles::EventDelay(events[i])),
+                  expected[i])
+            << i;
+
+    // On the back side button, saved and downloaded as "key_butt_prosave" does.
+    mouse->SelectKey(3);
+    ASSERT_TRUE(mouse->StoreSelectedKeyAction(KeyAction{0x70, 0, 0}));
+    KeyHost host;
+    host.mouse = mouse;
+    app::KeyRoutes routes(host);
+    routes.DownloadKeys();
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(',').toStdString();
+    const std::vector<uint8_t> image = Virtual(sim::DeviceKind::Mouse)->RegionBytes("macro");
+    ASSERT_GE(image.size(), 16u + 6 + 24);
+    EXPECT_EQ(image[0] | image[1] << 8, 0x55AA);
+    EXPECT_EQ(image[4] | image[5] << 8, 1);  // one macro
+    const int at = image[16] | image[17] << 8;
+    EXPECT_EQ(image[std::size_t(at)] | image[std::size_t(at) + 1] << 8, 6);
+    // Event 1: delay 60, key press (Type 10 with bit 7), usage of C.
+    const std::size_t e1 = std::size_t(at) + 4 + 4;
+    EXPECT_EQ((std::vector<uint8_t>{image.begin() + e1, image.begin() + e1 + 4}),
+              (std::vector<uint8_t>{60, 0, 0x8A, 6}));
+}
+
+TEST_F(MacroEndToEnd, StoppingDuringAFloodLeavesNothingRunning) {
+    Click("macro_btn_name_add");
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(window->MacroRouting().IsRecording());
+    std::atomic<bool> go{true};
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        std::uint32_t t = 0;
+        while (go && sent < 2000000) {
+            Fake()->Inject(Key(kKeyA, (t & 1) == 0, t));
+            ++t;
+            ++sent;
+        }
+    });
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return panel->StepCount() > 10; }));
+    Click("macro_btn_stopredio");
+    const int steps = panel->StepCount();
+    go = false;
+    flood.join();
+    EXPECT_FALSE(window->MacroRouting().IsRecording());
+    EXPECT_FALSE(window->MacroRouting().Hook().IsInstalled());
+    EXPECT_FALSE(Fake()->Inject(Key(kKeyA, true, 1)));
+    QTest::qWait(100);
+    EXPECT_EQ(panel->StepCount(), steps);
+    EXPECT_EQ(SavedEvents().size(), Json::ArrayIndex(steps));
+}
+
+TEST_F(MacroEndToEnd, ARefusedCaptureUnlocksAndSaysWhy) {
+    Click("macro_btn_name_add");
+    Fake()->SetStartResult(macros::HookStartResult::Refused(
+        QStringLiteral("macro_hook_no_input_access"), QStringLiteral("no access")));
+    messages.clear();
+    Click("macro_btn_starredio");
+    Fake()->SetStartResult(macros::HookStartResult::Ok());
+    EXPECT_FALSE(window->MacroRouting().IsRecording());
+    EXPECT_FALSE(panel->IsRecording());
+    EXPECT_TRUE(Find("macro_btn_starredio")->IsVisible());
+    EXPECT_TRUE(Find("device_select_layout")->IsEnabled());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("macro_hook_no_input_access")});
+}
+
+TEST_F(MacroEndToEnd, DeletingMacroTwoOfFourRenumbersTheKeysOfEveryProfile) {
+    for (int i = 0; i < 4; ++i)
+        Click("macro_btn_name_add");
+    ASSERT_EQ(panel->MacroCount(), 4);
+    // This profile: back button plays macro 2 (index 1), forward macro 3.
+    mouse->SelectKey(3);
+    ASSERT_TRUE(mouse->StoreSelectedKeyAction(KeyAction{0x70, 1, 0}));
+    mouse->SelectKey(4);
+    ASSERT_TRUE(mouse->StoreSelectedKeyAction(KeyAction{0x70, 2, 0}));
+    const QString active = mouse->GetProfilePath();
+    // A second profile with the two the other way round and macro 4.
+    devices::IProfilePanel* profiles = mouse->GetProfilePanel();
+    ASSERT_TRUE(profiles);
+    ASSERT_EQ(profiles->AddProfile(), profiles::ProfileStatus::kDone);
+    const QString other = profiles->GetProfilePathAt(profiles->GetProfileCount() - 1);
+    profiles->SelectProfile(0, false);
+    ASSERT_NE(other, active);
+    {
+        profiles::CBasicProfiledata record;
+        record.LoadOtherProfileDocument(other);
+        devices::KeyTable keys = record.GetOtherKeyAssignments();
+        ASSERT_GE(keys.size(), 6u);
+        keys[3].current = {0x70, 2, 0};
+        keys[4].current = {0x70, 1, 0};
+        keys[5].current = {0x71, 3, 2};
+        record.SetOtherKeyAssignments(keys);
+        ASSERT_TRUE(record.SaveOther(other));
+    }
+    const QByteArray activeBefore = ReadAll(active), otherBefore = ReadAll(other);
+
+    // Cancel at the question about this profile's keys: nothing changes.
+    answer = [](const QString& text) { return text == QLatin1String("message_text_2") ? 0 : 1; };
+    panel->SelectMacro(1);
+    Click("macro_btn_name_sub");
+    EXPECT_EQ(panel->MacroCount(), 4);
+    EXPECT_EQ(ReadAll(active), activeBefore);
+    EXPECT_EQ(ReadAll(other), otherBefore);
+
+    answer = [](const QString&) { return 1; };
+    messages.clear();
+    Click("macro_btn_name_sub");
+    EXPECT_EQ(messages, (QStringList{"message_text_4", "message_text_2"}));
+    EXPECT_EQ(panel->MacroNames(), (std::vector<QString>{"macro_1", "macro_3", "macro_4"}));
+    const devices::KeyTable activeKeys = KeysOf(active), otherKeys = KeysOf(other);
+    EXPECT_EQ(activeKeys[3].current, activeKeys[3].defaultAction);
+    EXPECT_EQ(activeKeys[4].current, (KeyAction{0x70, 1, 0}));
+    EXPECT_EQ(otherKeys[3].current, (KeyAction{0x70, 1, 0}));
+    EXPECT_EQ(otherKeys[4].current, otherKeys[4].defaultAction);
+    EXPECT_EQ(otherKeys[5].current, (KeyAction{0x71, 2, 2}));
+    // The page and the mouse follow: one macro (macro_3) on the forward button.
+    EXPECT_EQ(mouse->GetKeyAssignments()[4].current, (KeyAction{0x70, 1, 0}));
+    const std::vector<uint8_t> image = Virtual(sim::DeviceKind::Mouse)->RegionBytes("macro");
+    EXPECT_EQ(image[4] | image[5] << 8, 1);
+}
