@@ -11,9 +11,11 @@
 #include "panels/MacroControlUI.h"
 #include "platform/Debug.h"
 #include "profiles/CBasicProfiledata.h"
+#include "profiles/ProfileList.h"
 #include "ui/UIDefines.h"
 #include "ui/UIMenu.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
@@ -135,7 +137,11 @@ void MacroRoutes::PreparePanel(panels::CMacroControlUI& panel) {
 void MacroRoutes::MacroListChanged(devices::CVelmoraUSBDevice& device,
                                    panels::CMacroControlUI& panel) {
     device.LoadLightPresets();
-    auto* key = device.FindPanel<devices::IKeyPanel>(kKeyPanelName, devices::kKeyPanelInterface);
+    ui::CControlUI* keyControl =
+        window_.GetPaintManager().FindSubControlByName(&device, QString::fromLatin1(kKeyPanelName));
+    auto* key = keyControl ? static_cast<devices::IKeyPanel*>(keyControl->GetInterface(
+                                 QString::fromLatin1(devices::kKeyPanelInterface)))
+                           : nullptr;
     if (key) {
         key->SetMacroNames(panel.MacroNames());
         if (key->IsKeyPanelShown())
@@ -168,10 +174,20 @@ bool MacroRoutes::ActiveProfileUses(devices::CVelmoraUSBDevice& device, int inde
 }
 
 void MacroRoutes::RenumberProfiles(devices::CVelmoraUSBDevice& device, int removed) {
+    // Every profile of the device's list, from its panel or, on a page
+    // without one, from the list file itself.
     QStringList paths;
-    if (devices::IProfilePanel* profiles = device.GetProfilePanel())
+    if (devices::IProfilePanel* profiles = device.GetProfilePanel()) {
         for (int i = 0; i < profiles->GetProfileCount(); ++i)
             paths << profiles->GetProfilePathAt(i);
+    } else if (!device.GetUserFolder().isEmpty()) {
+        profiles::ProfileList list;
+        list.SetDeviceType(device.GetFamilyType());
+        list.SetProfileFolders(device.GetUserFolder(), device.GetDefaultProfilePath());
+        list.InitProfileList();
+        for (int i = 0; i < list.GetProfileCount(); ++i)
+            paths << list.GetProfilePathAt(i);
+    }
     const QString active = device.GetProfilePath();
     bool hasActive = false;
     for (const QString& p : std::as_const(paths))
@@ -335,8 +351,8 @@ bool MacroRoutes::OnMenuCommand(const QString& name) {
 // --- Recording ---------------------------------------------------------------------
 
 void MacroRoutes::SetSelectorsLocked(bool locked) {
-    if (ui::CControlUI* list = window_.GetPaintManager().FindControl(
-            QString::fromLatin1(kEntryLayoutName)))
+    if (ui::CControlUI* list =
+            window_.GetPaintManager().FindControl(QString::fromLatin1(kEntryLayoutName)))
         list->SetEnabled(!locked);
     if (devices::CVelmoraUSBDevice* device = recordingDevice_ ? recordingDevice_ : ActiveDevice())
         if (ui::CControlUI* profiles = window_.GetPaintManager().FindSubControlByName(
@@ -354,19 +370,17 @@ bool MacroRoutes::StartRecording(int delayMode, int hookMode) {
         // Nothing runs: the panel unlocks and the person learns why.
         panel->StopRecording();
         const macros::HookStartResult& refusal = hook_->Refusal();
-        platform::DebugLine(QStringLiteral("macro recording refused: %1")
-                                .arg(refusal.reason));
-        window_.ShowMessage(QStringLiteral("msg_title"),
-                            refusal.textId.isEmpty() ? QStringLiteral("macro_hook_refused")
-                                                     : refusal.textId,
-                            0);
+        platform::DebugLine(QStringLiteral("macro recording refused: %1").arg(refusal.reason));
+        window_.ShowMessage(
+            QStringLiteral("msg_title"),
+            refusal.textId.isEmpty() ? QStringLiteral("macro_hook_refused") : refusal.textId, 0);
         return false;
     }
     recordingPanel_ = panel;
     recordingDevice_ = device;
     window_.SetEditState(0);
     SetSelectorsLocked(true);
-    qApp->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
     deviceCheck_.start();
     const QString notice = hook_->TakeNotice();
     if (!notice.isEmpty())
@@ -379,7 +393,7 @@ void MacroRoutes::StopRecording() {
         return;
     panels::CMacroControlUI* panel = recordingPanel_;
     hook_->Uninstall();
-    qApp->removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
     deviceCheck_.stop();
     recordingPanel_ = nullptr;
     panel->StopRecording();
@@ -448,8 +462,8 @@ bool MacroRoutes::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick: {
             const bool consume = hook_->Window().FeedEvent(event);
             // Keys never type into the window or trigger its shortcuts.
-            const bool isKey = event->type() == QEvent::KeyPress ||
-                               event->type() == QEvent::KeyRelease;
+            const bool isKey =
+                event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
             return consume || isKey;
         }
         default:
@@ -460,40 +474,39 @@ bool MacroRoutes::eventFilter(QObject* watched, QEvent* event) {
 void AddMacroRoutes(NotifyRouter& router, MacroRoutes& r) {
     const QString click = QString::fromLatin1(ui::DUI_MSGTYPE_CLICK);
     auto tool = [&r](E e) { r.StepTool(e.name); };
-    router.Add(
-        click,
-        {
-            {"macro_btn_starredio", K::Name,
-             [&r](E) {
-                 if (panels::CMacroControlUI* p = r.ActivePanel())
-                     r.StartRecording(p->UsesFixedDelay() ? panels::CMacroControlUI::kConstantTime
-                                                          : panels::CMacroControlUI::kRecordTime,
-                                      macros::kHookMacroAppend);
-             }},
-            {"macro_btn_stopredio", K::Name, [&r](E) { r.StopRecording(); }},
-            {"macro_btn_name_add", K::Name, [&r](E) { r.NewMacro(); }},
-            {"macro_btn_name_sub", K::Name, [&r](E) { r.DeleteMacro(); }},
-            {"macro_btn_name_edit", K::Name, [&r](E) { r.RenameMacro(); }},
-            {"macro_btn_save", K::Name, [&r](E) { r.SaveMacro(); }},
-            {"macro_btn_cancel", K::Name, [&r](E) { r.CancelEdits(); }},
-            {"macro_btn_import", K::Name, [&r](E) { r.ImportMacro(); }},
-            {"macro_btn_export", K::Name, [&r](E) { r.ExportMacro(); }},
-            {"macro_btn_up", K::Name, tool},
-            {"macro_btn_down", K::Name, tool},
-            {"macro_btn_uptop", K::Name, tool},
-            {"macro_btn_downbottom", K::Name, tool},
-            {"macro_btn_delete", K::Name, tool},
-            {"macro_btn_deleteall", K::Name, tool},
-            {"macro_inset_moveleftkey_btn", K::NameCaseSensitive, tool},
-            {"macro_inset_moverightkey_btn", K::NameCaseSensitive, tool},
-            {"macro_inset_moveupkey_btn", K::NameCaseSensitive, tool},
-            {"macro_inset_movedownkey_btn", K::NameCaseSensitive, tool},
-        });
+    router.Add(click, {
+                          {"macro_btn_starredio", K::Name,
+                           [&r](E) {
+                               if (panels::CMacroControlUI* p = r.ActivePanel())
+                                   r.StartRecording(p->UsesFixedDelay()
+                                                        ? panels::CMacroControlUI::kConstantTime
+                                                        : panels::CMacroControlUI::kRecordTime,
+                                                    macros::kHookMacroAppend);
+                           }},
+                          {"macro_btn_stopredio", K::Name, [&r](E) { r.StopRecording(); }},
+                          {"macro_btn_name_add", K::Name, [&r](E) { r.NewMacro(); }},
+                          {"macro_btn_name_sub", K::Name, [&r](E) { r.DeleteMacro(); }},
+                          {"macro_btn_name_edit", K::Name, [&r](E) { r.RenameMacro(); }},
+                          {"macro_btn_save", K::Name, [&r](E) { r.SaveMacro(); }},
+                          {"macro_btn_cancel", K::Name, [&r](E) { r.CancelEdits(); }},
+                          {"macro_btn_import", K::Name, [&r](E) { r.ImportMacro(); }},
+                          {"macro_btn_export", K::Name, [&r](E) { r.ExportMacro(); }},
+                          {"macro_btn_up", K::Name, tool},
+                          {"macro_btn_down", K::Name, tool},
+                          {"macro_btn_uptop", K::Name, tool},
+                          {"macro_btn_downbottom", K::Name, tool},
+                          {"macro_btn_delete", K::Name, tool},
+                          {"macro_btn_deleteall", K::Name, tool},
+                          {"macro_inset_moveleftkey_btn", K::NameCaseSensitive, tool},
+                          {"macro_inset_moverightkey_btn", K::NameCaseSensitive, tool},
+                          {"macro_inset_moveupkey_btn", K::NameCaseSensitive, tool},
+                          {"macro_inset_movedownkey_btn", K::NameCaseSensitive, tool},
+                      });
     router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_KILLFOCUS),
                RouteRow{"macro_delay", K::Name, [&r](E) { r.SaveMacro(); }});
-    router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_ITEMSELECT),
-               RouteRow{"macro_name_list", K::Name,
-                        [&r](E e) { r.ShowSelectedMacro(int(e.wParam)); }});
+    router.Add(
+        QString::fromLatin1(ui::DUI_MSGTYPE_ITEMSELECT),
+        RouteRow{"macro_name_list", K::Name, [&r](E e) { r.ShowSelectedMacro(int(e.wParam)); }});
     router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_ITEMACTIVATE),
                RouteRow{"macro_action", K::Name, [&r](E) { r.OpenStepMenu(); }});
 }

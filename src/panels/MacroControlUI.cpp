@@ -310,9 +310,9 @@ bool CMacroControlUI::ExportMacro() {
     const int index = m_files.GetSelectedMacro();
     if (index < 0 || !m_prompts.chooseFile)
         return false;
-    const QString target = m_prompts.chooseFile(
-        true, QString::fromLatin1(kMacroFileFilter),
-        m_files.Rows()[std::size_t(index)].name + QStringLiteral(".mac"));
+    const QString target =
+        m_prompts.chooseFile(true, QString::fromLatin1(kMacroFileFilter),
+                             m_files.Rows()[std::size_t(index)].name + QStringLiteral(".mac"));
     if (target.isEmpty())
         return false;
     if (m_files.ExportMacroFile(target))
@@ -558,20 +558,48 @@ bool CMacroControlUI::InsertMouseStep(InsertKind kind) {
     };
     Made made{};
     switch (kind) {
-        case InsertKind::LeftDown: made = button(0); break;
-        case InsertKind::LeftUp: made = button(1); break;
-        case InsertKind::RightDown: made = button(2); break;
-        case InsertKind::RightUp: made = button(3); break;
-        case InsertKind::MiddleDown: made = button(4); break;
-        case InsertKind::MiddleUp: made = button(5); break;
-        case InsertKind::ForwardDown: made = {0x10, 0x81, nullptr}; break;
-        case InsertKind::ForwardUp: made = {0x10, 0x01, nullptr}; break;
-        case InsertKind::BackDown: made = {0x08, 0x81, nullptr}; break;
-        case InsertKind::BackUp: made = {0x08, 0x01, nullptr}; break;
-        case InsertKind::MoveLeft: made = {0, 0x84, "mouse_x_left_edit"}; break;
-        case InsertKind::MoveRight: made = {0, 0x04, "mouse_x_right_edit"}; break;
-        case InsertKind::MoveUp: made = {0, 0x85, "mouse_y_up_edit"}; break;
-        case InsertKind::MoveDown: made = {0, 0x05, "mouse_y_down_edit"}; break;
+        case InsertKind::LeftDown:
+            made = button(0);
+            break;
+        case InsertKind::LeftUp:
+            made = button(1);
+            break;
+        case InsertKind::RightDown:
+            made = button(2);
+            break;
+        case InsertKind::RightUp:
+            made = button(3);
+            break;
+        case InsertKind::MiddleDown:
+            made = button(4);
+            break;
+        case InsertKind::MiddleUp:
+            made = button(5);
+            break;
+        case InsertKind::ForwardDown:
+            made = {0x10, 0x81, nullptr};
+            break;
+        case InsertKind::ForwardUp:
+            made = {0x10, 0x01, nullptr};
+            break;
+        case InsertKind::BackDown:
+            made = {0x08, 0x81, nullptr};
+            break;
+        case InsertKind::BackUp:
+            made = {0x08, 0x01, nullptr};
+            break;
+        case InsertKind::MoveLeft:
+            made = {0, 0x84, "mouse_x_left_edit"};
+            break;
+        case InsertKind::MoveRight:
+            made = {0, 0x04, "mouse_x_right_edit"};
+            break;
+        case InsertKind::MoveUp:
+            made = {0, 0x85, "mouse_y_up_edit"};
+            break;
+        case InsertKind::MoveDown:
+            made = {0, 0x05, "mouse_y_down_edit"};
+            break;
     }
     if (made.distanceEdit) {
         // A distance is one byte on the device: kept inside 0..255 and
@@ -752,9 +780,9 @@ bool CMacroControlUI::AddRecordedStep(int hookMode, Json::Value event, std::uint
     }
 
     const bool first = count == 0 || (hookMode == macros::kHookMacroBefore && at == 0);
-    const QString own =
-        first ? QStringLiteral("0")
-              : (m_delayMode == kConstantTime ? QString::number(m_fixedDelay) : QStringLiteral("0"));
+    const QString own = first ? QStringLiteral("0")
+                              : (m_delayMode == kConstantTime ? QString::number(m_fixedDelay)
+                                                              : QStringLiteral("0"));
     if (first)
         event["Delay"] = 0;
     else

@@ -56,9 +56,20 @@ public:
     enum DelayMode { kRecordTime = 1, kConstantTime = 2, kIgnoreTime = 3 };
     // The step an inserted mouse step is made of.
     enum class InsertKind {
-        LeftDown, LeftUp, RightDown, RightUp, MiddleDown, MiddleUp,
-        ForwardDown, ForwardUp, BackDown, BackUp,
-        MoveLeft, MoveRight, MoveUp, MoveDown,
+        LeftDown,
+        LeftUp,
+        RightDown,
+        RightUp,
+        MiddleDown,
+        MiddleUp,
+        ForwardDown,
+        ForwardUp,
+        BackDown,
+        BackUp,
+        MoveLeft,
+        MoveRight,
+        MoveUp,
+        MoveDown,
     };
 
     CMacroControlUI() = default;

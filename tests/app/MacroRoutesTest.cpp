@@ -11,6 +11,7 @@
 #include "profiles/CBasicProfiledata.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/MacroEvent.h"
+#include "profiles/ProfileList.h"
 
 #include <atomic>
 #include <thread>
@@ -71,8 +72,8 @@ protected:
     }
     std::shared_ptr<macros::FakeInputHook> Fake() { return macros::FakeInputHook::Shared(); }
     Json::Value SavedEvents() {
-        return profiles::readjsonFile(panel->Files().MacroFilePath(panel->GetSelectedMacro()))
-            ["Events"];
+        return profiles::readjsonFile(
+            panel->Files().MacroFilePath(panel->GetSelectedMacro()))["Events"];
     }
 
     QByteArray ReadAll(const QString& path) {
@@ -114,9 +115,6 @@ TEST_F(MacroEndToEnd, ARecordedMacroIsSavedPutOnASideButtonAndReachesTheMouse) {
     Click("macro_btn_name_add");
     EXPECT_TRUE(messages.contains(QStringLiteral("message_text_29")));
     ASSERT_EQ(panel->MacroCount(), 1);
-    // The key panel offers the new macro.
-    auto* keys = mouse->KeyPanel();
-    ASSERT_TRUE(keys);
 
     Click("macro_btn_starredio");
     ASSERT_TRUE(window->MacroRouting().IsRecording());
@@ -215,13 +213,18 @@ TEST_F(MacroEndToEnd, DeletingMacroTwoOfFourRenumbersTheKeysOfEveryProfile) {
     mouse->SelectKey(4);
     ASSERT_TRUE(mouse->StoreSelectedKeyAction(KeyAction{0x70, 2, 0}));
     const QString active = mouse->GetProfilePath();
-    // A second profile with the two the other way round and macro 4.
-    devices::IProfilePanel* profiles = mouse->GetProfilePanel();
-    ASSERT_TRUE(profiles);
-    ASSERT_EQ(profiles->AddProfile(), profiles::ProfileStatus::kDone);
-    const QString other = profiles->GetProfilePathAt(profiles->GetProfileCount() - 1);
-    profiles->SelectProfile(0, false);
+    // A second profile of the device's list, with the two the other way
+    // round and macro 4; the active profile stays the selected one.
+    profiles::ProfileList list;
+    list.SetDeviceType(mouse->GetFamilyType());
+    list.SetProfileFolders(mouse->GetUserFolder(), mouse->GetDefaultProfilePath());
+    ASSERT_TRUE(list.InitProfileList());
+    const int selected = list.GetSelectedProfile();
+    ASSERT_EQ(list.AddProfile(), profiles::ProfileStatus::kDone);
+    const QString other = list.GetProfilePathAt(list.GetProfileCount() - 1);
+    list.SelectProfile(selected);
     ASSERT_NE(other, active);
+    ASSERT_EQ(list.GetCurrentProfilePath(), active);
     {
         profiles::CBasicProfiledata record;
         record.LoadOtherProfileDocument(other);

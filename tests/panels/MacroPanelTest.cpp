@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <deque>
 
@@ -193,7 +195,8 @@ TEST(MacroPanel, RenameChecksTheName) {
         EXPECT_EQ(p.asked.join(','), QString::fromLatin1(c.message)) << c.name;
     }
     EXPECT_EQ(p.panel->MacroNames()[1], QStringLiteral("Boss"));
-    EXPECT_EQ(p.As<ui::CListUI>("macro_name_list")->GetItemAt(1)->GetText(), QStringLiteral("Boss"));
+    EXPECT_EQ(p.As<ui::CListUI>("macro_name_list")->GetItemAt(1)->GetText(),
+              QStringLiteral("Boss"));
 }
 
 TEST(MacroPanel, DeleteAsksBeforeAnythingChanges) {
@@ -239,9 +242,9 @@ TEST(MacroPanel, RecordingFiltersRepeatsAndLostReleases) {
     p.Mouse(m, macros::kMsgSideDown, 12, macros::kSideButtonForward);
     p.Mouse(m, macros::kMsgSideUp, 13, macros::kSideButtonBack);
     p.Mouse(m, macros::kMsgSideUp, 14, macros::kSideButtonForward);
-    EXPECT_EQ(p.Steps(), (Steps{"down 4/10", "up 4/10", "down 4/10", "down 5/10", "up 4/10",
-                                "down 4/10", "down 1/9", "down 1/1", "down 8/1", "down 16/1",
-                                "up 8/1", "up 16/1"}));
+    EXPECT_EQ(p.Steps(),
+              (Steps{"down 4/10", "up 4/10", "down 4/10", "down 5/10", "up 4/10", "down 4/10",
+                     "down 1/9", "down 1/1", "down 8/1", "down 16/1", "up 8/1", "up 16/1"}));
     EXPECT_EQ(p.panel->GetSelectedStep(), 11);
     p.panel->StopRecording();
     EXPECT_EQ(p.SavedEvents().size(), 12u);
@@ -272,7 +275,11 @@ TEST(MacroPanel, RecordedDelaysByMode) {
         std::vector<std::string> delays;
     } cases[] = {
         {"record time", CMacroControlUI::kRecordTime, 1000, {1100, 1350, 1400}, {"250", "50", "0"}},
-        {"32-bit wrap", CMacroControlUI::kRecordTime, 0xFFFFFF00u, {0xFFFFFFF0u, 0x40u}, {"80", "0"}},
+        {"32-bit wrap",
+         CMacroControlUI::kRecordTime,
+         0xFFFFFF00u,
+         {0xFFFFFFF0u, 0x40u},
+         {"80", "0"}},
         {"cap", CMacroControlUI::kRecordTime, 0, {10, 80000}, {"65535", "0"}},
         {"constant", CMacroControlUI::kConstantTime, 0, {10, 20, 30}, {"50", "50", "50"}},
         {"ignore", CMacroControlUI::kIgnoreTime, 0, {10, 5000}, {"0", "0"}},
@@ -496,7 +503,8 @@ TEST(MacroPanel, ImportTakesOnlyMacrosAndExportKeepsTargetsOnFailure) {
     // the chosen file as it was and says so.
     p.saveTo = outside.filePath(QStringLiteral("out.mac"));
     EXPECT_TRUE(p.panel->ExportMacro());
-    EXPECT_EQ(ReadAll(p.saveTo), ReadAll(p.panel->Files().MacroFilePath(p.panel->GetSelectedMacro())));
+    EXPECT_EQ(ReadAll(p.saveTo),
+              ReadAll(p.panel->Files().MacroFilePath(p.panel->GetSelectedMacro())));
     QFile::remove(p.panel->Files().MacroFilePath(p.panel->GetSelectedMacro()));
     ASSERT_TRUE(WriteAll(p.saveTo, "keep me"));
     p.asked.clear();
@@ -522,7 +530,8 @@ TEST(MacroPanel, LooksAt96And192InBothLanguages) {
             p.panel->SelectStep(4);
             p.host->pm->UpdateLayout();
             EXPECT_TRUE(paneltest::ClippedTexts(*p.host->pm, p.panel).isEmpty())
-                << language << dpi << paneltest::ClippedTexts(*p.host->pm, p.panel).join(", ").toStdString();
+                << language << dpi
+                << paneltest::ClippedTexts(*p.host->pm, p.panel).join(", ").toStdString();
             paneltest::SaveScreenshot(*p.host->widget,
                                       QStringLiteral("macro_panel_%1_%2").arg(language).arg(dpi));
             // The step menu as a double click on a step opens it.
@@ -532,10 +541,52 @@ TEST(MacroPanel, LooksAt96And192InBothLanguages) {
                                    QPoint(40, 40)));
             EXPECT_TRUE(menu->GetPaintManager().FindControl(QStringLiteral("left_click")));
             EXPECT_GT(menu->height(), 0);
-            paneltest::SaveScreenshot(*menu, QStringLiteral("macro_menu_%1_%2").arg(language).arg(dpi));
+            paneltest::SaveScreenshot(*menu,
+                                      QStringLiteral("macro_menu_%1_%2").arg(language).arg(dpi));
             delete menu;
         }
     }
 }
 
 }  // namespace
+
+namespace {
+
+QStringList IdsIn(const QString& path, const QString& pattern) {
+    QStringList ids;
+    const QString text = QString::fromUtf8(ReadAll(path));
+    QRegularExpression re(pattern);
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        ids << it.next().captured(1);
+    return ids;
+}
+
+}  // namespace
+
+TEST(MacroPanelTexts, EveryTextTheEditorShowsExistsOnceInBothLanguages) {
+    const QString skin = platform::SkinFolder();
+    QStringList used =
+        IdsIn(skin + "XML/CustomControlXML/MacroControl.xml",
+              QStringLiteral("(?:textid|tooltipid|accessiblename)=\"([^\"]+)\"")) +
+        IdsIn(skin + "XML/Menus/macro_action_menu.xml", QStringLiteral("textid=\"([^\"]+)\""));
+    // Texts the editor and its routes show from code.
+    used << "message_text_29"
+         << "message_text_2"
+         << "message_text_4"
+         << "message_text_5"
+         << "message_text_5_3"
+         << "message_text_31"
+         << "macro_action_down"
+         << "macro_action_up"
+         << "macro_delay_label"
+         << "macro_export_failed"
+         << "macro_import_refused"
+         << "macro_hook_refused"
+         << "macro_steps_full";
+    for (const char* file : {"lan_en.xml", "lan_cn.xml"}) {
+        const QStringList ids = IdsIn(skin + file, QStringLiteral("<Text id=\"([^\"]+)\""));
+        EXPECT_EQ(ids.size(), QSet<QString>(ids.begin(), ids.end()).size()) << file;
+        for (const QString& id : std::as_const(used))
+            EXPECT_TRUE(ids.contains(id)) << file << " lacks " << id.toStdString();
+    }
+}
