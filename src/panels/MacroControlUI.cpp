@@ -236,8 +236,17 @@ void CMacroControlUI::SelectMacro(int index) {
     ShowSelectedMacro();
 }
 
+bool CMacroControlUI::SayIfListFull() {
+    if (MacroCount() < macros::MacroFiles::kMaxMacros)
+        return false;
+    if (m_prompts.ask)
+        m_prompts.ask(QStringLiteral("macro_list_full"), false);
+    return true;
+}
+
 int CMacroControlUI::NewMacro() {
-    if (m_recording || !m_prompts.ask || !m_prompts.ask(QStringLiteral("message_text_29"), true))
+    if (m_recording || !m_prompts.ask || SayIfListFull() ||
+        !m_prompts.ask(QStringLiteral("message_text_29"), true))
         return -1;
     const int index = m_files.AddMacroEntry();
     if (index < 0)
@@ -323,7 +332,7 @@ bool CMacroControlUI::ExportMacro() {
 }
 
 int CMacroControlUI::ImportMacro() {
-    if (m_recording || MacroCount() >= macros::MacroFiles::kMaxMacros || !m_prompts.chooseFile)
+    if (m_recording || !m_prompts.chooseFile || SayIfListFull())
         return -1;
     const QString source = m_prompts.chooseFile(false, QString::fromLatin1(kMacroFileFilter), {});
     if (source.isEmpty())
@@ -416,12 +425,16 @@ void CMacroControlUI::RemoveStep(int index) {
         list->RemoveAt(index);
 }
 
-void CMacroControlUI::ShowStepDelay(int index, const QString& text) {
-    m_files.Steps()[std::size_t(index)].delayText = text;
+ui::CControlUI* CMacroControlUI::StepRowPart(int index, int part) const {
     ui::CListUI* list = List(kStepList);
     auto* row = list ? dynamic_cast<ui::CContainerUI*>(list->GetItemAt(index)) : nullptr;
-    if (row && row->GetCount() >= 3)
-        row->GetItemAt(2)->SetText(text);
+    return row && part < row->GetCount() ? row->GetItemAt(part) : nullptr;
+}
+
+void CMacroControlUI::ShowStepDelay(int index, const QString& text) {
+    m_files.Steps()[std::size_t(index)].delayText = text;
+    if (ui::CControlUI* delay = StepRowPart(index, kRowDelay))
+        delay->SetText(text);
 }
 
 void CMacroControlUI::SetStepEvent(int index, const Json::Value& event) {
@@ -433,14 +446,9 @@ void CMacroControlUI::SetStepEvent(int index, const Json::Value& event) {
 }
 
 void CMacroControlUI::TakeTypedDelays() {
-    ui::CListUI* list = List(kStepList);
-    if (!list)
-        return;
-    for (int i = 0; i < StepCount() && i < list->GetCount(); ++i) {
-        auto* row = dynamic_cast<ui::CContainerUI*>(list->GetItemAt(i));
-        if (row && row->GetCount() >= 3)
-            m_files.Steps()[std::size_t(i)].delayText = row->GetItemAt(2)->GetText();
-    }
+    for (int i = 0; i < StepCount(); ++i)
+        if (ui::CControlUI* delay = StepRowPart(i, kRowDelay))
+            m_files.Steps()[std::size_t(i)].delayText = delay->GetText();
 }
 
 int CMacroControlUI::GetSelectedStep() const {
@@ -460,26 +468,21 @@ Json::Value CMacroControlUI::StepEvent(int index) const {
 }
 
 QString CMacroControlUI::StepDelayText(int index) const {
-    ui::CListUI* list = List(kStepList);
-    auto* row = list ? dynamic_cast<ui::CContainerUI*>(list->GetItemAt(index)) : nullptr;
-    if (row && row->GetCount() >= 3)
-        return row->GetItemAt(2)->GetText();
+    if (ui::CControlUI* delay = StepRowPart(index, kRowDelay))
+        return delay->GetText();
     return index >= 0 && index < StepCount() ? m_files.Steps()[std::size_t(index)].delayText
                                              : QString();
 }
 
 QString CMacroControlUI::StepNameId(int index) const {
-    ui::CListUI* list = List(kStepList);
-    auto* row = list ? dynamic_cast<ui::CContainerUI*>(list->GetItemAt(index)) : nullptr;
-    return row && row->GetCount() >= 1 ? row->GetItemAt(0)->GetTextId() : QString();
+    ui::CControlUI* name = StepRowPart(index, kRowName);
+    return name ? name->GetTextId() : QString();
 }
 
 QString CMacroControlUI::StepActionText(int index) const {
-    ui::CListUI* list = List(kStepList);
-    auto* row = list ? dynamic_cast<ui::CContainerUI*>(list->GetItemAt(index)) : nullptr;
-    if (!row || row->GetCount() < 2)
+    ui::CControlUI* label = StepRowPart(index, kRowAction);
+    if (!label)
         return QString();
-    ui::CControlUI* label = row->GetItemAt(1);
     return label->GetTextId().isEmpty() ? label->GetText() : label->GetTextId();
 }
 

@@ -100,7 +100,7 @@ public:
     // "macro_name_list" item `index` chosen by the user.
     void SelectMacro(int index);
     // Asks "message_text_29"; the new macro's index, -1 when cancelled or
-    // refused (50 macros).
+    // refused (50 macros, which it says).
     int NewMacro();
     // Renames the selected macro to the name edit's text; true when renamed.
     bool RenameMacro();
@@ -167,12 +167,17 @@ private:
     void EnableMacroTools(bool enable);
     void SetLocked(bool locked);
     void SetNameEdit(const QString& text);
+    // 50 macros: says so and is true.
+    bool SayIfListFull();
 
     // Step rows on screen, kept in step with m_files.Steps().
     void RebuildStepRows();
     ui::CListContainerElementUI* MakeStepRow(const macros::MacroStepRow& step) const;
     void InsertStep(int index, const macros::MacroStepRow& step);
     void RemoveStep(int index);
+    // The name label, action label and delay edit of step row `index`.
+    enum RowPart { kRowName = 0, kRowAction = 1, kRowDelay = 2 };
+    ui::CControlUI* StepRowPart(int index, int part) const;
     void ShowStepDelay(int index, const QString& text);
     void SetStepEvent(int index, const Json::Value& event);
     // Typed delays into the step rows.

@@ -129,6 +129,12 @@ TEST_F(MacroEndToEnd, ARecordedMacroIsSavedPutOnASideButtonAndReachesTheMouse) {
     Click("macro_btn_stopredio");
     EXPECT_FALSE(window->MacroRouting().IsRecording());
     EXPECT_TRUE(Find("device_select_layout")->IsEnabled());
+    // The macro tab as a person sees it (screenshots/mouse-macro-en-96.png).
+    window->GetPaintManager().UpdateLayout();
+    const QString outDir =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(outDir);
+    EXPECT_TRUE(window->grab().toImage().save(outDir + QStringLiteral("/mouse-macro-en-96.png")));
 
     const Json::Value events = SavedEvents();
     ASSERT_EQ(events.size(), 6u);

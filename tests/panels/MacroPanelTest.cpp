@@ -171,6 +171,13 @@ TEST(MacroPanel, NewMacroAsksFirstAndNamesInOrder) {
     EXPECT_TRUE(p.As<ui::CControlUI>("macro_action_layout")->IsEnabled());
     EXPECT_EQ(p.As<ui::CEditUI>("macro_edit_macroname")->GetText(), QStringLiteral("macro_2"));
     EXPECT_TRUE(QFile::exists(p.panel->Files().MacroFilePath(1)));
+    // The 51st is refused with a message, before the question.
+    while (p.panel->MacroCount() < 50)
+        p.NewMacro();
+    p.asked.clear();
+    EXPECT_EQ(p.panel->NewMacro(), -1);
+    EXPECT_EQ(p.asked, QStringList{QStringLiteral("macro_list_full")});
+    EXPECT_EQ(p.panel->MacroCount(), 50);
 }
 
 TEST(MacroPanel, RenameChecksTheName) {
