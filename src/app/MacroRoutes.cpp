@@ -173,7 +173,7 @@ bool MacroRoutes::ActiveProfileUses(devices::CVelmoraUSBDevice& device, int inde
     return KeysUseMacro(record.GetOtherKeyAssignments(), index);
 }
 
-void MacroRoutes::RenumberProfiles(devices::CVelmoraUSBDevice& device, int removed) {
+bool MacroRoutes::RenumberProfiles(devices::CVelmoraUSBDevice& device, int removed) {
     // Every profile of the device's list, from its panel or, on a page
     // without one, from the list file itself.
     QStringList paths;
@@ -194,6 +194,7 @@ void MacroRoutes::RenumberProfiles(devices::CVelmoraUSBDevice& device, int remov
         hasActive = hasActive || SameFile(p, active);
     if (!hasActive)
         paths << active;
+    bool activeChanged = false;
     for (const QString& path : std::as_const(paths)) {
         if (path.isEmpty() || !QFileInfo::exists(path))
             continue;
@@ -205,7 +206,10 @@ void MacroRoutes::RenumberProfiles(devices::CVelmoraUSBDevice& device, int remov
         record.SetOtherKeyAssignments(keys);
         if (!record.SaveOther(path))
             platform::DebugLine(QStringLiteral("macro removal: a profile could not be written"));
+        else if (SameFile(path, active))
+            activeChanged = true;
     }
+    return activeChanged;
 }
 
 void MacroRoutes::DownloadMacrosThenKeys(devices::CVelmoraUSBDevice& device) {
@@ -229,20 +233,19 @@ void MacroRoutes::DeleteMacro() {
     panels::CMacroControlUI* panel = ActivePanel();
     if (!device || !panel)
         return;
-    bool activeChanged = false;
-    const int removed = panel->DeleteMacro([&](int index) {
-        activeChanged = ActiveProfileUses(*device, index);
-        return activeChanged;
-    });
+    const int removed =
+        panel->DeleteMacro([&](int index) { return ActiveProfileUses(*device, index); });
     if (removed < 0)
         return;
     // Only now that the macro is gone do the indexes move.
-    RenumberProfiles(*device, removed);
+    const bool activeChanged = RenumberProfiles(*device, removed);
     MacroListChanged(*device, *panel);
     device->LoadProfile();
     device->CheckMacroAssignments();
-    // Later macros moved down: the device's macro slots and keys follow.
-    DownloadMacrosThenKeys(*device);
+    // The device's macro slots follow the macros its keys use: macros
+    // first, then the keys, so no key plays a removed or moved macro.
+    if (activeChanged)
+        DownloadMacrosThenKeys(*device);
     device->RefreshPage();
 }
 

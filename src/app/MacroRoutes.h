@@ -90,7 +90,8 @@ private:
     // macro list changed.
     void MacroListChanged(devices::CVelmoraUSBDevice& device, panels::CMacroControlUI& panel);
     bool ActiveProfileUses(devices::CVelmoraUSBDevice& device, int index) const;
-    void RenumberProfiles(devices::CVelmoraUSBDevice& device, int removed);
+    // True when the active profile's keys changed.
+    bool RenumberProfiles(devices::CVelmoraUSBDevice& device, int removed);
     void DownloadMacrosThenKeys(devices::CVelmoraUSBDevice& device);
     void SetSelectorsLocked(bool locked);
     void CheckRecordingDevice();
