@@ -13,6 +13,10 @@
 #include "profiles/MacroEvent.h"
 #include "profiles/ProfileList.h"
 
+#include <unistd.h>
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <atomic>
 #include <thread>
 
@@ -267,4 +271,79 @@ TEST_F(MacroEndToEnd, DeletingMacroTwoOfFourRenumbersTheKeysOfEveryProfile) {
     EXPECT_EQ(mouse->GetKeyAssignments()[4].current, (KeyAction{0x70, 1, 0}));
     const std::vector<uint8_t> image = Virtual(sim::DeviceKind::Mouse)->RegionBytes("macro");
     EXPECT_EQ(image[4] | image[5] << 8, 1);
+}
+
+namespace {
+
+// A private X server for the X11 capture: started on a free display number,
+// ended with the test. Empty name when Xvfb is missing or does not start.
+struct PrivateXServer {
+    PrivateXServer() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            return;
+        for (int n = 400 + getpid() % 200, tries = 0; tries < 30; ++n, ++tries) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            const QString candidate = QStringLiteral(":%1").arg(n);
+            process.start("Xvfb", {candidate, "-noreset", "-nolisten", "tcp"});
+            if (!process.waitForStarted(3000))
+                return;
+            if (testsupport::SpinUntil([&] { return Run({"getmouselocation"}); }, 5000ms)) {
+                name = candidate;
+                return;
+            }
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    ~PrivateXServer() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+    // xdotool against this server; true when it succeeded.
+    bool Run(const QStringList& args) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name.isEmpty() ? process.arguments().value(0) : name);
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    }
+    QString name;
+    QProcess process;
+};
+
+}  // namespace
+
+// Keys and a click made on another X server's desktop (no window of ours
+// there) are recorded through the X11 capture.
+TEST_F(MacroEndToEnd, KeysAndClicksOnTheDesktopAreRecordedThroughX11) {
+    PrivateXServer x;
+    if (x.name.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not available";
+    macros::InputHookConfig config;
+    config.backend = QStringLiteral("x11");
+    config.displayName = x.name;
+    window->MacroRouting().Hook().SetConfig(config);
+    Click("macro_btn_name_add");
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(window->MacroRouting().IsRecording()) << messages.join(',').toStdString();
+    EXPECT_EQ(window->MacroRouting().Hook().BackendName(), QStringLiteral("x11"));
+    // Plain keys: xdotool adds modifiers of its own to some.
+    ASSERT_TRUE(x.Run({"key", "a", "Return"}));
+    ASSERT_TRUE(x.Run({"click", "3"}));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return panel->StepCount() == 6; }, 5000ms))
+        << panel->StepCount();
+    Click("macro_btn_stopredio");
+    const Json::Value events = SavedEvents();
+    std::vector<std::string> got;
+    for (const Json::Value& e : events)
+        got.push_back(profiles::json::ToUtf8(e["Action"]) + " " +
+                      std::to_string(e["Button"].asInt()) + "/" +
+                      std::to_string(e["Type"].asInt()));
+    EXPECT_EQ(got, (std::vector<std::string>{"down 4/10", "up 4/10", "down 40/10", "up 40/10",
+                                             "down 2/1", "up 2/1"}));
 }
