@@ -3,7 +3,7 @@
 // per-key colours of the custom mode (effect 19) and the music input.
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/LightInfoState.h"
-#include "devices/keyboard/MusicWords.h"
+#include "devices/keyboard/KeyboardMusic.h"
 #include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "devices/light/KeyboardLightEngine.h"
 #include "platform/Debug.h"
@@ -290,14 +290,14 @@ void CVelmoraKeyboardDevice::FillFixedColor(int flag) {
 
 void CVelmoraKeyboardDevice::SetMusicColor(const MusicWords& words) {
     CVelmoraUSBDevice::SetMusicColor(words);
-    const profiles::AudioLightInfo music = UnpackMusicWords(words);
+    const profiles::AudioLightInfo music = FromMusicWords(words);
     profile_.SetAudioLightInfo(music);
     KeyboardEngine().SetMusicSettings(ToMusicSettings(music));
 }
 
 MusicWords CVelmoraKeyboardDevice::GetMusicColor() {
     const MusicWords words = CVelmoraUSBDevice::GetMusicColor();
-    KeyboardEngine().SetMusicSettings(ToMusicSettings(UnpackMusicWords(words)));
+    KeyboardEngine().SetMusicSettings(ToMusicSettings(FromMusicWords(words)));
     return words;
 }
 
