@@ -1,6 +1,6 @@
 // The keyboard page's rows: painting keys on the lighting tab (a click or a
 // drag selection), the custom colour groups, the light-all and all-off
-// buttons, and the system tab (report rate, Win lock, "wflag", rollover,
+// buttons, the key panel on the key tab, and the system tab (report rate, Win lock, "wflag", rollover,
 // repeat rate and delay, the repeat test box). Every row applies only while
 // the active device is a keyboard; the rows go ahead of the window's general
 // rows, which take the same names for the other families.
@@ -14,17 +14,17 @@
 namespace devices {
 class CVelmoraKeyboardDevice;
 class CVelmoraUSBDevice;
+class IKeyPanel;
 }  // namespace devices
 
 namespace app {
 
+class CMainWnd;
+class DeviceList;
+
 class KeyboardRoutes {
 public:
-    // `activeDevice` answers the device of the connected, selected entry
-    // (null when none); `writeSettings` writes a device's settings block
-    // for on-device profile 0 with the window's screen size.
-    KeyboardRoutes(std::function<devices::CVelmoraUSBDevice*()> activeDevice,
-                   std::function<void(devices::CVelmoraUSBDevice&)> writeSettings);
+    KeyboardRoutes(CMainWnd& window, DeviceList& devices);
 
     // The active device when it is a keyboard, else null.
     devices::CVelmoraKeyboardDevice* ActiveKeyboard() const;
@@ -53,14 +53,38 @@ public:
     void SetRepeatDelay(int index);
     void ClearRepeatTest();
 
+    // Key panel of the key tab. "key_butt_keysave", a function or code
+    // combo item, a modifier check, a numeric edit that loses the focus:
+    // the panel's action becomes the selected key's.
+    void SaveKey();
+    void FunctionSelected();
+    void RepeatModeSelected();
+    void ModifierSelected(int n);
+    void KeyEditLeft();
+    // "key_butt_keydefalut": the key's default, stored.
+    void DefaultKey();
+    // "key_butt_keycancel": the key's function from when it was selected.
+    void CancelKey();
+    // "key_butt_prosave": macros, then the key layer, to the keyboard; a
+    // failure says so and leaves the buttons as they are.
+    void DownloadKeys();
+
 private:
+    devices::IKeyPanel* ShownKeyPanel() const;
+    // Save and cancel enabled while editing; otherwise only the download,
+    // while the keys differ from the keyboard's.
+    void ShowKeyButtons(bool editing);
+    // An OK-only message box; a `count` of 0 or more replaces "%d".
+    void ShowMessageText(const char* textId, int count = -1);
+    void WriteSettings(devices::CVelmoraUSBDevice& device);
+
     // Reads the keyboard's system words, lets `edit` change them, stores and
     // saves them; `writeDevice` also writes the settings block.
     void SystemWordEdit(const std::function<void(uint32_t& w1, uint32_t& w2, uint32_t& w3)>& edit,
                         bool writeDevice);
 
-    std::function<devices::CVelmoraUSBDevice*()> activeDevice_;
-    std::function<void(devices::CVelmoraUSBDevice&)> writeSettings_;
+    CMainWnd& window_;
+    DeviceList& devices_;
 };
 
 // Adds the keyboard's rows to `router` (ahead of the general rows: call it

@@ -67,11 +67,7 @@ DesktopSettingsTool FindDesktopSettingsTool(int which, const QString& currentDes
 MainRouteActions::MainRouteActions(CMainWnd& window, DeviceList& devices)
     : window_(window),
       devices_(devices),
-      keyboard_([this] { return devices_.FindActiveDevice(); },
-                [this](devices::CVelmoraUSBDevice& device) {
-                    const QSize screen = window_.ScreenSizeInDevicePixels();
-                    device.WriteDeviceSettings(0, 0, 1, screen.width(), screen.height());
-                }) {}
+      keyboard_(window, devices) {}
 
 // --- Title bar and window ---------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "app/MainMessages.h"
 #include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "devices/light/KeyboardLightEngine.h"
+#include "panels/KeyActionCodes.h"
 #include "panels/LightEdits.h"
 #include "sim/Firmwares.h"
 #include "ui/UICombo.h"
@@ -214,6 +215,34 @@ TEST_P(KeyboardEndToEnd, KeyPressesLightTheirKeyAndOnDeviceChangesRefreshThePage
     ASSERT_TRUE(Device()->SetRegionBytes(QStringLiteral("settings"), 0, {3}));
     Device()->SendUsage(0x1023);
     ASSERT_TRUE(testsupport::SpinUntil([&] { return Keyboard()->GetSettingsCopy()[0] == 3; }));
+}
+
+TEST_P(KeyboardEndToEnd, ARemappedKeyIsDownloadedToItsPosition) {
+    Click("key_Op_tab");
+    ClickKey(kKeyA);
+    ASSERT_EQ(Keyboard()->GetSelectedKey(), kKeyA);
+    auto* functions = FindAs<ui::CComboUI>("keyset_function_combo");
+    for (int i = 0; i < functions->GetCount(); ++i)
+        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnMedia)
+            functions->SelectItem(i, false, true);
+    FindAs<ui::CComboUI>("keyset_media_combo")->SelectItem(1, false, true);
+    const Json::Value entry = Profile()["KeyList"][kKeyA];
+    ASSERT_NE(entry["Assignment"], entry["DefaultAssignment"]);
+    EXPECT_TRUE(Keyboard()->GetKeyButton(kKeyA)->IsAssigned());
+
+    const int position = sim::KeyboardFirmware::DevicePositionOfUiKey(kKeyA);
+    const auto before = Device()->RegionBytes(QStringLiteral("keys"));
+    Click("key_butt_prosave");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    const auto after = Device()->RegionBytes(QStringLiteral("keys"));
+    ASSERT_NE(after, before);
+    // Only key A's three bytes changed, and the page knows the keyboard holds
+    // its keys now.
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (i / 3 != std::size_t(position))
+            ASSERT_EQ(after[i], before[i]) << i;
+    EXPECT_TRUE(Keyboard()->KeysMatchDevice());
+    EXPECT_FALSE(Find("key_butt_prosave")->IsEnabled());
 }
 
 TEST_P(KeyboardEndToEnd, ARestartShowsEverythingAgain) {
