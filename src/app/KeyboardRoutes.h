@@ -8,6 +8,7 @@
 
 #include "app/NotifyRouter.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 

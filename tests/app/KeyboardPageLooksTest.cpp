@@ -23,6 +23,15 @@ struct Look {
 
 class KeyboardPageLooks : public DeviceWindowTest, public ::testing::WithParamInterface<Look> {
 protected:
+    // A control of the keyboard's page (other pages have controls of the
+    // same names).
+    ui::CControlUI* Kb(const char* name) {
+        return Keyboard()->FindPageControl(QString::fromLatin1(name));
+    }
+    template <class T>
+    T* KbAs(const char* name) {
+        return dynamic_cast<T*>(Kb(name));
+    }
     devices::CVelmoraKeyboardDevice* Keyboard() {
         for (devices::CVelmoraUSBDevice* d : List().AllDevices())
             if (auto* k = dynamic_cast<devices::CVelmoraKeyboardDevice*>(d))
@@ -110,9 +119,9 @@ TEST_P(KeyboardPageLooks, KeysSitOnceInsideThePictureAndTheTabsAreSaved) {
         const char* name;
     } tabs[] = {{"deng_Op_tab", "lighting"}, {"key_Op_tab", "keys"}, {"system_Op_tab", "system"}};
     for (const Tab& tab : tabs) {
-        Click(tab.option);
+        Click(Kb(tab.option));
         if (std::string(tab.name) == "keys")
-            Click("key_64");
+            Click(Kb("key_64"));
         window->GetPaintManager().UpdateLayout();
         QTest::qWait(100);
         const QImage image = window->grab().toImage();
@@ -135,10 +144,10 @@ INSTANTIATE_TEST_SUITE_P(Looks, KeyboardPageLooks,
                                     std::to_string(info.param.dpi);
                          });
 
-class KeyboardFirmware : public DeviceWindowTest,
+class KeyboardFirmwareQuestion : public DeviceWindowTest,
                          public ::testing::WithParamInterface<std::pair<uint16_t, bool>> {};
 
-TEST_P(KeyboardFirmware, AnOutdatedKeyboardAsksOnceAndOkWithoutAnUpgradeProgramSaysSo) {
+TEST_P(KeyboardFirmwareQuestion, AnOutdatedKeyboardAsksOnceAndOkWithoutAnUpgradeProgramSaysSo) {
     const auto [version, asks] = GetParam();
     Plug({sim::Model::Keyboard});
     Virtual(sim::DeviceKind::Keyboard)->SetFirmwareVersion(version);
@@ -156,7 +165,7 @@ TEST_P(KeyboardFirmware, AnOutdatedKeyboardAsksOnceAndOkWithoutAnUpgradeProgramS
     EXPECT_TRUE(window->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, KeyboardFirmware,
+INSTANTIATE_TEST_SUITE_P(Versions, KeyboardFirmwareQuestion,
                          ::testing::Values(std::pair<uint16_t, bool>{0x0104, true},
                                            std::pair<uint16_t, bool>{0x0105, false}),
                          [](const auto& info) {

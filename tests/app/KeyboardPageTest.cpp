@@ -35,6 +35,15 @@ protected:
         ASSERT_TRUE(WaitKeyboardReady());
     }
 
+    // A control of the keyboard's page (other pages have controls of the
+    // same names).
+    ui::CControlUI* Kb(const char* name) {
+        return Keyboard()->FindPageControl(QString::fromLatin1(name));
+    }
+    template <class T>
+    T* KbAs(const char* name) {
+        return dynamic_cast<T*>(Kb(name));
+    }
     devices::CVelmoraKeyboardDevice* Keyboard() {
         for (devices::CVelmoraUSBDevice* d : List().AllDevices())
             if (auto* k = dynamic_cast<devices::CVelmoraKeyboardDevice*>(d))
@@ -91,7 +100,7 @@ protected:
                   devices::CVelmoraKeyboardDevice::kEffectCustom);
         ASSERT_TRUE(WaitBlock(1, devices::CVelmoraKeyboardDevice::kEffectCustom));
     }
-    void ClickKey(int key) { Click(qPrintable(QStringLiteral("key_%1").arg(key))); }
+    void ClickKey(int key) { Click(Kb(qPrintable(QStringLiteral("key_%1").arg(key)))); }
 };
 
 }  // namespace
@@ -114,7 +123,9 @@ TEST_P(KeyboardEndToEnd, EffectBrightnessSpeedAndColourReachBytesOneToEight) {
 
     // The host-driven effects are written as 0xFE and stream frames.
     Device()->SetRegionBytes(QStringLiteral("frame"), 0, std::vector<uint8_t>(30, 0));
-    ChooseEffect(30);
+    ChooseEffect(30);  // the external colour, here from the peaks
+    const int32_t peaks[6] = {200, 100, 40, 0, 0, 0};
+    Keyboard()->SetAudioPeaks(peaks, 6);
     ASSERT_TRUE(WaitBlock(1, 0xFE));
     ASSERT_TRUE(testsupport::SpinUntil([&] {
         const auto frame = Device()->RegionBytes(QStringLiteral("frame"));
@@ -132,17 +143,17 @@ TEST_P(KeyboardEndToEnd, PaintedKeysBrightOffAndGroupsReachTheSlotsAndTheProfile
     // A key not painted keeps its colour.
     EXPECT_NE(ProfileColour(slot, kKeyEsc), (std::vector<int>{0x12, 0x34, 0x56}));
 
-    Click("custom_bright_color_btn");
+    Click(Kb("custom_bright_color_btn"));
     ASSERT_TRUE(testsupport::SpinUntil(
         [&] { return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0x12, 0x34, 0x56}; }));
     EXPECT_EQ(ProfileColour(slot, kKeyEsc), (std::vector<int>{0x12, 0x34, 0x56}));
-    Click("custom_off_color_btn");
+    Click(Kb("custom_off_color_btn"));
     ASSERT_TRUE(testsupport::SpinUntil(
         [&] { return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0, 0, 0}; }));
     EXPECT_EQ(ProfileColour(slot, kKeyA), (std::vector<int>{0, 0, 0}));
 
     // Another group: byte 25 and the profile name it, its colours show.
-    auto* groups = FindAs<ui::CComboUI>("light_combo_custommodeSelect");
+    auto* groups = KbAs<ui::CComboUI>("light_combo_custommodeSelect");
     ASSERT_TRUE(groups);
     const int other = slot == 2 ? 1 : 2;
     groups->SelectItem(other, false, true);
@@ -157,17 +168,17 @@ TEST_P(KeyboardEndToEnd, PaintedKeysBrightOffAndGroupsReachTheSlotsAndTheProfile
 }
 
 TEST_P(KeyboardEndToEnd, SystemOptionsReachBytesNineteenToTwentyTwoAndRepeatStaysInTheProfile) {
-    Click("system_Op_tab");
-    ASSERT_TRUE(Find("winlockflag_option")->isVisible());
+    Click(Kb("system_Op_tab"));
+    ASSERT_TRUE(Kb("winlockflag_option")->isVisible());
     const std::vector<uint8_t> before = Block();
 
-    Click("winlockflag_option");
+    Click(Kb("winlockflag_option"));
     ASSERT_TRUE(WaitBlock(21, before[21] ? 0 : 1));
-    Click("wflag_option");
+    Click(Kb("wflag_option"));
     ASSERT_TRUE(WaitBlock(19, before[19] ? 0 : 1));
-    Click("6flag_option");
+    Click(Kb("6flag_option"));
     ASSERT_TRUE(WaitBlock(20, before[20] ? 0 : 1));
-    Click("polling_rate_option_1");
+    Click(Kb("polling_rate_option_1"));
     ASSERT_TRUE(WaitBlock(22, 1));
     const Json::Value system = Profile()["SystemStages"];
     EXPECT_EQ(system["WinFlag"].asInt(), before[21] ? 0 : 1);
@@ -177,19 +188,19 @@ TEST_P(KeyboardEndToEnd, SystemOptionsReachBytesNineteenToTwentyTwoAndRepeatStay
 
     // Repeat rate and delay: the profile only.
     const std::vector<uint8_t> options = Block();
-    Click("repeat_delay_check_3");
-    EXPECT_TRUE(FindAs<ui::CLabelUI>("repeat_delay_time_label1")->GetText().endsWith("1000ms"));
-    Drag(FindAs<ui::CSliderUI>("repeat_rate_slider"), 0.25);
-    const int rate = FindAs<ui::CSliderUI>("repeat_rate_slider")->GetValue();
+    Click(Kb("repeat_delay_check_3"));
+    EXPECT_TRUE(KbAs<ui::CLabelUI>("repeat_delay_time_label1")->GetText().endsWith("1000ms"));
+    Drag(KbAs<ui::CSliderUI>("repeat_rate_slider"), 0.25);
+    const int rate = KbAs<ui::CSliderUI>("repeat_rate_slider")->GetValue();
     EXPECT_EQ(Profile()["SystemStages"]["RepeatDelay"].asInt(), 3);
     EXPECT_EQ(Profile()["SystemStages"]["Repeat"].asInt(), rate);
     QTest::qWait(100);
     EXPECT_EQ(Block(), options);
 
     // The test box empties.
-    auto* box = FindAs<ui::CRichEditUI>("repeat_input_richedit");
+    auto* box = KbAs<ui::CRichEditUI>("repeat_input_richedit");
     box->SetText(QStringLiteral("aaaa"));
-    Click("reset_repeat_btn");
+    Click(Kb("reset_repeat_btn"));
     EXPECT_TRUE(box->GetText().isEmpty());
 }
 
@@ -205,54 +216,54 @@ TEST_P(KeyboardEndToEnd, KeyPressesLightTheirKeyAndOnDeviceChangesRefreshThePage
 
     // The Win lock changed on the keyboard itself (0x0402 after a profile
     // switch, 0x1023 for profile 3): the page shows what the keyboard holds.
-    Click("system_Op_tab");
-    auto* winLock = FindAs<ui::COptionUI>("winlockflag_option");
+    Click(Kb("system_Op_tab"));
+    auto* winLock = KbAs<ui::COptionUI>("winlockflag_option");
     const bool was = winLock->IsSelected();
     ASSERT_TRUE(Device()->SetRegionBytes(QStringLiteral("settings"), 21, {uint8_t(was ? 0 : 1)}));
     Device()->SendUsage(0x0402);
     ASSERT_TRUE(testsupport::SpinUntil([&] { return winLock->IsSelected() != was; }));
-    ASSERT_TRUE(Device()->SetRegionBytes(QStringLiteral("settings"), 3 * kStride + 22, {2}));
-    ASSERT_TRUE(Device()->SetRegionBytes(QStringLiteral("settings"), 0, {3}));
     Device()->SendUsage(0x1023);
     ASSERT_TRUE(testsupport::SpinUntil([&] { return Keyboard()->GetSettingsCopy()[0] == 3; }));
 }
 
 TEST_P(KeyboardEndToEnd, ARemappedKeyIsDownloadedToItsPosition) {
-    Click("key_Op_tab");
+    Click(Kb("key_Op_tab"));
     ClickKey(kKeyA);
     ASSERT_EQ(Keyboard()->GetSelectedKey(), kKeyA);
-    auto* functions = FindAs<ui::CComboUI>("keyset_function_combo");
+    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
     for (int i = 0; i < functions->GetCount(); ++i)
         if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnMedia)
             functions->SelectItem(i, false, true);
-    FindAs<ui::CComboUI>("keyset_media_combo")->SelectItem(1, false, true);
+    KbAs<ui::CComboUI>("keyset_media_combo")->SelectItem(1, false, true);
     const Json::Value entry = Profile()["KeyList"][kKeyA];
     ASSERT_NE(entry["Assignment"], entry["DefaultAssignment"]);
     EXPECT_TRUE(Keyboard()->GetKeyButton(kKeyA)->IsAssigned());
 
     const int position = sim::KeyboardFirmware::DevicePositionOfUiKey(kKeyA);
     const auto before = Device()->RegionBytes(QStringLiteral("keys"));
-    Click("key_butt_prosave");
+    Click(Kb("key_butt_prosave"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
     const auto after = Device()->RegionBytes(QStringLiteral("keys"));
     ASSERT_NE(after, before);
     // Only key A's three bytes changed, and the page knows the keyboard holds
     // its keys now.
-    for (std::size_t i = 0; i < after.size(); ++i)
-        if (i / 3 != std::size_t(position))
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i / 3 != std::size_t(position)) {
             ASSERT_EQ(after[i], before[i]) << i;
+        }
+    }
     EXPECT_TRUE(Keyboard()->KeysMatchDevice());
-    EXPECT_FALSE(Find("key_butt_prosave")->IsEnabled());
+    EXPECT_FALSE(Kb("key_butt_prosave")->IsEnabled());
 }
 
 TEST_P(KeyboardEndToEnd, ARestartShowsEverythingAgain) {
     EnterCustomMode(qRgb(0x40, 0x50, 0x60));
     ClickKey(kKeyA);
-    Click("system_Op_tab");
-    Click("repeat_delay_check_2");
-    Click("polling_rate_option_2");
+    Click(Kb("system_Op_tab"));
+    Click(Kb("repeat_delay_check_2"));
+    Click(Kb("polling_rate_option_2"));
     ASSERT_TRUE(WaitBlock(22, 2));
-    const bool winLock = FindAs<ui::COptionUI>("winlockflag_option")->IsSelected();
+    const bool winLock = KbAs<ui::COptionUI>("winlockflag_option")->IsSelected();
 
     CloseWindow();
     Open();
@@ -263,9 +274,9 @@ TEST_P(KeyboardEndToEnd, ARestartShowsEverythingAgain) {
     const uint32_t painted = k->GetLightColor(kKeyA);
     EXPECT_EQ(light::LightColour(painted).r, 0x40);
     EXPECT_EQ(light::LightColour(painted).b, 0x60);
-    EXPECT_TRUE(FindAs<ui::COptionUI>("repeat_delay_check_2")->IsSelected());
-    EXPECT_TRUE(FindAs<ui::COptionUI>("polling_rate_option_2")->IsSelected());
-    EXPECT_EQ(FindAs<ui::COptionUI>("winlockflag_option")->IsSelected(), winLock);
+    EXPECT_TRUE(KbAs<ui::COptionUI>("repeat_delay_check_2")->IsSelected());
+    EXPECT_TRUE(KbAs<ui::COptionUI>("polling_rate_option_2")->IsSelected());
+    EXPECT_EQ(KbAs<ui::COptionUI>("winlockflag_option")->IsSelected(), winLock);
 }
 
 INSTANTIATE_TEST_SUITE_P(Path, KeyboardEndToEnd, ::testing::Values(false, true),
