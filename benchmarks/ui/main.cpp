@@ -157,7 +157,8 @@ void BenchPagePreview(double seconds) {
                  {"preview all pages", 96, true}};
     double hidden = -1;
     for (const Case& c : cases) {
-        const bench::PagePreviewFigures f = bench::RunKeyboardPagePreview(c.dpi, c.allPages, seconds);
+        const bench::PagePreviewFigures f =
+            bench::RunKeyboardPagePreview(c.dpi, c.allPages, seconds);
         if (!f.ok) {
             std::printf("%s: the keyboard did not come up\n", c.label);
             continue;

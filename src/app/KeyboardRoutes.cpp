@@ -319,11 +319,11 @@ void AddKeyboardRoutes(NotifyRouter& router, KeyboardRoutes& r) {
         router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_KILLFOCUS),
                    row(edit, K::Name, [&r](E) { r.KeyEditLeft(); }));
 
-    router.Add(QStringLiteral("click_select_end"),
-               {
-                   row("keyboard_device_key_light", K::Name,
-                       [&r](E e) { r.PaintSelection(e.sender); }),
-               });
+    router.Add(
+        QStringLiteral("click_select_end"),
+        {
+            row("keyboard_device_key_light", K::Name, [&r](E e) { r.PaintSelection(e.sender); }),
+        });
 }
 
 }  // namespace app

@@ -1,9 +1,9 @@
 // The keyboard page's rows: painting keys on the lighting tab (a click or a
 // drag selection), the custom colour groups, the light-all and all-off
-// buttons, the key panel on the key tab, and the system tab (report rate, Win lock, "wflag", rollover,
-// repeat rate and delay, the repeat test box). Every row applies only while
-// the active device is a keyboard; the rows go ahead of the window's general
-// rows, which take the same names for the other families.
+// buttons, the key panel on the key tab, and the system tab (report rate, Win lock, "wflag",
+// rollover, repeat rate and delay, the repeat test box). Every row applies only while the active
+// device is a keyboard; the rows go ahead of the window's general rows, which take the same names
+// for the other families.
 #pragma once
 
 #include "app/NotifyRouter.h"

@@ -326,8 +326,8 @@ void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
     const bool noDeviceShown = noDevice && noDevice->IsOwnVisible();
     ShowNoDeviceLink(true);
     // The text says that declining closes the program.
-    const int answer = ShowMessage(QStringLiteral("UpdateTiShi"),
-                                   QStringLiteral("message_text_26"), 1);  // OK and Cancel
+    const int answer = ShowMessage(QStringLiteral("UpdateTiShi"), QStringLiteral("message_text_26"),
+                                   1);  // OK and Cancel
     if (answer != 1) {
         // The program cannot run with this firmware: it ends, orderly.
         platform::DebugLineF("firmware of %04x too old (%d): exiting", unsigned(wParam),

@@ -3,14 +3,12 @@
 // 192 DPI; the lighting (custom mode), key and system tabs are saved as
 // pictures under the build tree (screenshots/keyboard-<tab>-<language>-
 // <dpi>.png) with no single-line text cut off; outdated firmware asks once.
-#include "DeviceWindowFixture.h"
+#include "KeyboardWindowFixture.h"
 
 #include "devices/keyboard/KeyboardKeyMap.h"
-#include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "panels/LightEdits.h"
 
 #include <QCoreApplication>
-#include <QFontMetrics>
 
 using namespace devwin;
 
@@ -21,55 +19,7 @@ struct Look {
     const char* language;
 };
 
-class KeyboardPageLooks : public DeviceWindowTest, public ::testing::WithParamInterface<Look> {
-protected:
-    // A control of the keyboard's page (other pages have controls of the
-    // same names).
-    ui::CControlUI* Kb(const char* name) {
-        return Keyboard()->FindPageControl(QString::fromLatin1(name));
-    }
-    template <class T>
-    T* KbAs(const char* name) {
-        return dynamic_cast<T*>(Kb(name));
-    }
-    devices::CVelmoraKeyboardDevice* Keyboard() {
-        for (devices::CVelmoraUSBDevice* d : List().AllDevices())
-            if (auto* k = dynamic_cast<devices::CVelmoraKeyboardDevice*>(d))
-                return k;
-        return nullptr;
-    }
-    bool WaitKeyboardReady() {
-        return testsupport::SpinUntil(
-            [&] {
-                devices::CVelmoraKeyboardDevice* k = Keyboard();
-                app::CDeviceOptionUI* e = k ? EntryOf(k) : nullptr;
-                return k && e && e->IsConnected() && k->HasSettingsOfThisConnection() &&
-                       k->IsLightThreadRunning() && k->isVisible();
-            },
-            5000ms);
-    }
-    // Visible single-line texts wider than their control.
-    QStringList ClippedTexts(ui::CControlUI* scope) {
-        QStringList clipped;
-        ui::CPaintManagerUI& pm = window->GetPaintManager();
-        for (ui::CControlUI* c : scope->findChildren<ui::CControlUI*>()) {
-            const QString cls = c->GetClass();
-            if (cls != QLatin1String("LabelUI") && cls != QLatin1String("ButtonUI") &&
-                cls != QLatin1String("OptionUI") && cls != QLatin1String("CheckBoxUI"))
-                continue;
-            if (!c->IsVisible() || !c->isVisibleTo(window.get()) || c->GetText().isEmpty() ||
-                (c->GetTextStyle() & Qt::TextWordWrap))
-                continue;
-            const ui::TMargins t = c->GetTextPadding();
-            const int need =
-                QFontMetrics(pm.GetFont(c->GetFont())).horizontalAdvance(c->GetText()) + t.left +
-                t.right;
-            if (need > c->GetPos().width() + 1)
-                clipped << c->GetName() + QStringLiteral(": ") + c->GetText();
-        }
-        return clipped;
-    }
-};
+class KeyboardPageLooks : public KeyboardWindowTest, public ::testing::WithParamInterface<Look> {};
 
 }  // namespace
 
@@ -144,20 +94,16 @@ INSTANTIATE_TEST_SUITE_P(Looks, KeyboardPageLooks,
                                     std::to_string(info.param.dpi);
                          });
 
-class KeyboardFirmwareQuestion : public DeviceWindowTest,
-                         public ::testing::WithParamInterface<std::pair<uint16_t, bool>> {};
+class KeyboardFirmwareQuestion : public KeyboardWindowTest,
+                                 public ::testing::WithParamInterface<std::pair<uint16_t, bool>> {};
 
 TEST_P(KeyboardFirmwareQuestion, AnOutdatedKeyboardAsksOnceAndOkWithoutAnUpgradeProgramSaysSo) {
     const auto [version, asks] = GetParam();
     Plug({sim::Model::Keyboard});
     Virtual(sim::DeviceKind::Keyboard)->SetFirmwareVersion(version);
     Open();
-    ASSERT_TRUE(testsupport::SpinUntil([&] {
-        for (devices::CVelmoraUSBDevice* d : List().AllDevices())
-            if (dynamic_cast<devices::CVelmoraKeyboardDevice*>(d) && EntryOf(d)->IsConnected())
-                return true;
-        return false;
-    }));
+    ASSERT_TRUE(
+        testsupport::SpinUntil([&] { return Keyboard() && EntryOf(Keyboard())->IsConnected(); }));
     QTest::qWait(1500);  // several settings reads and status polls
     EXPECT_EQ(messages.count(QStringLiteral("message_text_26")), asks ? 1 : 0);
     // OK was answered; no upgrade program is installed beside the tests.

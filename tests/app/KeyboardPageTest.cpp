@@ -4,10 +4,9 @@
 // keyboard's memory and the profile file follow, and a new window shows it
 // all again. The lighting panel's own rows (effect, colour) are called as
 // the panel's routes call them.
-#include "DeviceWindowFixture.h"
+#include "KeyboardWindowFixture.h"
 
 #include "app/MainMessages.h"
-#include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "devices/light/KeyboardLightEngine.h"
 #include "panels/KeyActionCodes.h"
 #include "panels/LightEdits.h"
@@ -26,49 +25,22 @@ constexpr int kKeyA = 64;
 constexpr int kKeyEsc = 0;
 constexpr int kKeySpace = 108;
 
-class KeyboardEndToEnd : public DeviceWindowTest, public ::testing::WithParamInterface<bool> {
+class KeyboardEndToEnd : public KeyboardWindowTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        DeviceWindowTest::SetUp();
+        KeyboardWindowTest::SetUp();
         Plug({GetParam() ? sim::Model::KeyboardReceiver : sim::Model::Keyboard});
         Open();
         ASSERT_TRUE(WaitKeyboardReady());
     }
 
-    // A control of the keyboard's page (other pages have controls of the
-    // same names).
-    ui::CControlUI* Kb(const char* name) {
-        return Keyboard()->FindPageControl(QString::fromLatin1(name));
-    }
-    template <class T>
-    T* KbAs(const char* name) {
-        return dynamic_cast<T*>(Kb(name));
-    }
-    devices::CVelmoraKeyboardDevice* Keyboard() {
-        for (devices::CVelmoraUSBDevice* d : List().AllDevices())
-            if (auto* k = dynamic_cast<devices::CVelmoraKeyboardDevice*>(d))
-                return k;
-        return nullptr;
-    }
-    bool WaitKeyboardReady() {
-        return testsupport::SpinUntil(
-            [&] {
-                devices::CVelmoraKeyboardDevice* k = Keyboard();
-                app::CDeviceOptionUI* e = k ? EntryOf(k) : nullptr;
-                return k && e && e->IsConnected() && k->IsKeyTableCurrent() &&
-                       k->HasSettingsOfThisConnection() && k->IsLightThreadRunning() &&
-                       k->isVisible() && window->isVisible();
-            },
-            5000ms);
-    }
     sim::VirtualDevice* Device() { return Virtual(sim::DeviceKind::Keyboard); }
     std::vector<uint8_t> Block(int profile = 0) {
         const auto all = Device()->RegionBytes(QStringLiteral("settings"));
         return {all.begin() + profile * kStride, all.begin() + (profile + 1) * kStride};
     }
     bool WaitBlock(int byte, int value) {
-        return testsupport::SpinUntil([&] { return Block()[std::size_t(byte)] == value; },
-                                      3000ms);
+        return testsupport::SpinUntil([&] { return Block()[std::size_t(byte)] == value; }, 3000ms);
     }
     Json::Value Profile() {
         return profiles::readjsonFile(Keyboard()->GetProfilePath())["Device"][0];
@@ -116,8 +88,8 @@ TEST_P(KeyboardEndToEnd, EffectBrightnessSpeedAndColourReachBytesOneToEight) {
     const uint8_t id = Keyboard()->KeyboardEngine().GetLightState().effect;
     ASSERT_TRUE(testsupport::SpinUntil([&] {
         const std::vector<uint8_t> b = Block();
-        return b[1] == id && b[2] == 3 && b[3] == 4 - 1 && b[4] == 1 && b[5] == 0 &&
-               b[6] == 0x10 && b[7] == 0x20 && b[8] == 0x30;
+        return b[1] == id && b[2] == 3 && b[3] == 4 - 1 && b[4] == 1 && b[5] == 0 && b[6] == 0x10 &&
+               b[7] == 0x20 && b[8] == 0x30;
     }));
     EXPECT_EQ(Profile()["LightInfo"]["Light"].asInt(), 3);
 
@@ -137,19 +109,22 @@ TEST_P(KeyboardEndToEnd, PaintedKeysBrightOffAndGroupsReachTheSlotsAndTheProfile
     EnterCustomMode(qRgb(0x12, 0x34, 0x56));
     const int slot = Keyboard()->GetCustomSlot();
     ClickKey(kKeyA);
-    ASSERT_TRUE(testsupport::SpinUntil(
-        [&] { return SlotColour(slot, kKeyA) == std::vector<uint8_t>{0x12, 0x34, 0x56}; }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(slot, kKeyA) == std::vector<uint8_t>{0x12, 0x34, 0x56};
+    }));
     EXPECT_EQ(ProfileColour(slot, kKeyA), (std::vector<int>{0x12, 0x34, 0x56}));
     // A key not painted keeps its colour.
     EXPECT_NE(ProfileColour(slot, kKeyEsc), (std::vector<int>{0x12, 0x34, 0x56}));
 
     Click(Kb("custom_bright_color_btn"));
-    ASSERT_TRUE(testsupport::SpinUntil(
-        [&] { return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0x12, 0x34, 0x56}; }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0x12, 0x34, 0x56};
+    }));
     EXPECT_EQ(ProfileColour(slot, kKeyEsc), (std::vector<int>{0x12, 0x34, 0x56}));
     Click(Kb("custom_off_color_btn"));
-    ASSERT_TRUE(testsupport::SpinUntil(
-        [&] { return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0, 0, 0}; }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0, 0, 0};
+    }));
     EXPECT_EQ(ProfileColour(slot, kKeyA), (std::vector<int>{0, 0, 0}));
 
     // Another group: byte 25 and the profile name it, its colours show.
@@ -161,10 +136,49 @@ TEST_P(KeyboardEndToEnd, PaintedKeysBrightOffAndGroupsReachTheSlotsAndTheProfile
     EXPECT_EQ(Keyboard()->GetCustomSlot(), other);
     EXPECT_EQ(Profile()["LightInfo"]["CustomGroup"].asInt(), other);
     ClickKey(kKeyA);
-    ASSERT_TRUE(testsupport::SpinUntil(
-        [&] { return SlotColour(other, kKeyA) == std::vector<uint8_t>{0x12, 0x34, 0x56}; }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(other, kKeyA) == std::vector<uint8_t>{0x12, 0x34, 0x56};
+    }));
     // The first group kept its colours.
     EXPECT_EQ(SlotColour(slot, kKeyA), (std::vector<uint8_t>{0, 0, 0}));
+}
+
+TEST_P(KeyboardEndToEnd, ADragOverKeysPaintsThemInTheCustomModeOnly) {
+    ui::CControlUI* picture = Kb("keyboard_device_key_light");
+    ASSERT_TRUE(picture);
+    controls::CDeviceKeyButtonUI* first = Keyboard()->GetKeyButton(1);
+    controls::CDeviceKeyButtonUI* last = Keyboard()->GetKeyButton(2);
+    ASSERT_TRUE(first && last);
+    window->GetPaintManager().UpdateLayout();
+    // From the picture's margin to the middle of key 2: keys 1 and 2 (and
+    // whatever else lies in the band) are selected.
+    const QPoint origin = picture->GetPos().topLeft();
+    const QPoint from = first->GetPos().topLeft() - origin - QPoint(3, 3);
+    const QPoint to = last->GetPos().center() - origin;
+    auto drag = [&] {
+        QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(picture, (from + to) / 2);
+        QTest::mouseMove(picture, to);
+        QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    // Outside the custom mode the drag only marks the keys.
+    const auto colours = Device()->RegionBytes(QStringLiteral("colors"));
+    drag();
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_TRUE(last->IsSelected());
+    QTest::qWait(100);
+    EXPECT_EQ(Device()->RegionBytes(QStringLiteral("colors")), colours);
+
+    EnterCustomMode(qRgb(0x21, 0x43, 0x65));
+    const int slot = Keyboard()->GetCustomSlot();
+    drag();
+    for (int key : {1, 2}) {
+        ASSERT_TRUE(testsupport::SpinUntil([&] {
+            return SlotColour(slot, key) == std::vector<uint8_t>{0x21, 0x43, 0x65};
+        })) << key;
+        EXPECT_EQ(ProfileColour(slot, key), (std::vector<int>{0x21, 0x43, 0x65})) << key;
+    }
+    EXPECT_NE(ProfileColour(slot, kKeySpace), (std::vector<int>{0x21, 0x43, 0x65}));
 }
 
 TEST_P(KeyboardEndToEnd, SystemOptionsReachBytesNineteenToTwentyTwoAndRepeatStaysInTheProfile) {
