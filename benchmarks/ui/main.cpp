@@ -165,6 +165,10 @@ void BenchPagePreview(double seconds) {
         }
         std::printf("%s: %.1f frames/s shown, %.1f %% of one core\n", c.label, f.previewFps,
                     f.shownCpuPercent);
+        // The same process with the window in the tray runs every device
+        // and timer but no preview: the difference is what the preview costs.
+        std::printf("%s, above the window in the tray (%.1f %%): %.1f %% of one core\n", c.label,
+                    f.hiddenCpuPercent, std::max(0.0, f.shownCpuPercent - f.hiddenCpuPercent));
         std::fflush(stdout);
         if (hidden < 0)
             hidden = f.hiddenCpuPercent;

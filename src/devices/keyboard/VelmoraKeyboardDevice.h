@@ -230,6 +230,9 @@ private:
     std::vector<uint8_t> lastStreamed_;
     std::chrono::steady_clock::time_point lastStreamTime_{};
     uint64_t shownGeneration_ = ~uint64_t(0);
+    // The page's lights are seen (set by the light timer, read by the light
+    // thread's gate).
+    std::atomic<bool> previewSeen_{true};
     uint64_t previewUpdates_ = 0;
 
     // Page parts beyond the base.
