@@ -270,6 +270,45 @@ TEST_P(KeyboardEndToEnd, ARemappedKeyIsDownloadedToItsPosition) {
     EXPECT_FALSE(Kb("key_butt_prosave")->IsEnabled());
 }
 
+TEST_P(KeyboardEndToEnd, AKeyMadeAMacroSendsTheMacroAndItsKey) {
+    // A macro the user recorded earlier; the page reads it when it opens.
+    CloseWindow();
+    const QString folder = platform::GetUserDataRoot() + QStringLiteral("keyboard/");
+    QDir().mkpath(folder);
+    QFile config(folder + QStringLiteral("macro.config"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"MacroInfo": [{"Guid": "m1", "MacroName": "Hello"}]})");
+    config.close();
+    QFile mac(folder + QStringLiteral("m1.mac"));
+    ASSERT_TRUE(mac.open(QIODevice::WriteOnly));
+    mac.write(R"({"Events": [{"Action": "down", "Button": 4, "Type": 0, "Delay": "20"},)"
+              R"({"Action": "up", "Button": 4, "Type": 0, "Delay": "20"}]})");
+    mac.close();
+    Open();
+    ASSERT_TRUE(WaitKeyboardReady());
+
+    Click(Kb("key_Op_tab"));
+    ClickKey(kKeyA);
+    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
+    for (int i = 0; i < functions->GetCount(); ++i)
+        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnMacro)
+            functions->SelectItem(i, false, true);
+    auto* macros = KbAs<ui::CComboUI>("keyset_macro_combo");
+    ASSERT_TRUE(macros);
+    ASSERT_GE(macros->GetCount(), 1);
+    macros->SelectItem(0, false, true);
+    const auto macroMemory = Device()->RegionBytes(QStringLiteral("macro"));
+    const auto keys = Device()->RegionBytes(QStringLiteral("keys"));
+    Click(Kb("key_butt_prosave"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    EXPECT_NE(Device()->RegionBytes(QStringLiteral("macro")), macroMemory);
+    const int position = sim::KeyboardFirmware::DevicePositionOfUiKey(kKeyA);
+    const auto after = Device()->RegionBytes(QStringLiteral("keys"));
+    EXPECT_NE(std::vector<uint8_t>(after.begin() + 3 * position, after.begin() + 3 * position + 3),
+              std::vector<uint8_t>(keys.begin() + 3 * position, keys.begin() + 3 * position + 3));
+    EXPECT_TRUE(Keyboard()->KeysMatchDevice());
+}
+
 TEST_P(KeyboardEndToEnd, ARestartShowsEverythingAgain) {
     EnterCustomMode(qRgb(0x40, 0x50, 0x60));
     ClickKey(kKeyA);
