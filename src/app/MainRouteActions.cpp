@@ -65,7 +65,7 @@ DesktopSettingsTool FindDesktopSettingsTool(int which, const QString& currentDes
 }
 
 MainRouteActions::MainRouteActions(CMainWnd& window, DeviceList& devices)
-    : window_(window), devices_(devices) {}
+    : window_(window), devices_(devices), keyboard_(window, devices) {}
 
 // --- Title bar and window ---------------------------------------------------------
 

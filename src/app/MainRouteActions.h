@@ -3,6 +3,7 @@
 // the light edit, the system word edit and the panel forward.
 #pragma once
 
+#include "app/KeyboardRoutes.h"
 #include "app/MainRoutes.h"
 #include "devices/DeviceContract.h"
 #include "devices/mouse/MousePointerSettings.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace devices {
 class CVelmoraUSBDevice;
@@ -35,6 +37,8 @@ DesktopSettingsTool FindDesktopSettingsTool(int which, const QString& currentDes
 class MainRouteActions : public RouteActions {
 public:
     MainRouteActions(CMainWnd& window, DeviceList& devices);
+
+    KeyboardRoutes* Keyboard() override { return &keyboard_; }
 
     void CloseToTray() override;
     void SystemCommand(int command) override;
@@ -93,6 +97,7 @@ private:
 
     CMainWnd& window_;
     DeviceList& devices_;
+    KeyboardRoutes keyboard_;
 };
 
 }  // namespace app
