@@ -34,6 +34,8 @@ AppOptions ParseOptions(const QStringList& args, const QStringList& knownLanguag
         bool missing = false;
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             o.help = true;
+        } else if (arg == QLatin1String("--tray")) {
+            o.tray = true;
         } else if (arg == QLatin1String("--simulate") || arg == QLatin1String("--simulate-only")) {
             o.simulate = true;
             o.simulateOnly = arg.endsWith(QLatin1String("-only"));
@@ -88,6 +90,8 @@ QString HelpText() {
         "  --language NAME       show the interface in NAME (en_US, zh_CN) for\n"
         "                        this run, without changing the stored choice; without\n"
         "                        it: the stored choice, else the desktop's language\n"
+        "  --tray                start hidden in the system tray (as the desktop's\n"
+        "                        autostart does); without a tray, a normal start\n"
         "  -h, --help            show this text\n"
         "\n"
         "Other arguments are ignored. A second start brings the running window forward.\n"

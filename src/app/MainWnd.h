@@ -70,6 +70,10 @@ public:
         bool startDiscovery = true;    // slot 0 polls for devices
         bool startLightSync = true;    // slot 8 draws synchronised lighting
         bool watchPower = true;        // subscribe to logind
+        // Start hidden in the tray: neither the first discovery pass nor a
+        // device arrival shows the window until the user opens it. Without
+        // a tray the start is a normal one.
+        bool startInTray = false;
         int forcedDpi = 0;             // 0: from the work area
         QString language;              // empty: the stored choice
         std::function<void()> quit;    // the quit message; default quits the application
@@ -169,6 +173,8 @@ public:
     // window would be out of reach. Also sets the close button's tool tip.
     void SetHideToTray(bool hideToTray);
     bool HidesToTray() const { return hideToTray_; }
+    // True while a start in the tray keeps the window hidden.
+    bool StaysInTray() const { return stayInTray_; }
     // The end of the program as the tray menu's "exit" gives it (also Ctrl+Q).
     void ExitProgram();
     // Shows the device strip's arrows only while two or more entries show.
@@ -246,6 +252,7 @@ private:
     bool windowInitDone_ = false;
     bool destroyed_ = false;
     bool hideToTray_ = true;
+    bool stayInTray_ = false;
 };
 
 }  // namespace app
