@@ -36,10 +36,10 @@ Application::StartResult Application::Start() {
     // 1. Fonts; a missing file only falls back.
     for (std::size_t i = 0; i < fonts_.size(); ++i)
         if (!fonts_[i].Load(QString::fromLatin1(kPrivateFontFiles[i])))
-            platform::DebugLine(QStringLiteral("font not loaded: %1")
-                                    .arg(platform::ResolvePath(
-                                        platform::InstanceFolder(),
-                                        QString::fromLatin1(kPrivateFontFiles[i]))));
+            platform::DebugLine(
+                QStringLiteral("font not loaded: %1")
+                    .arg(platform::ResolvePath(platform::InstanceFolder(),
+                                               QString::fromLatin1(kPrivateFontFiles[i]))));
     InstallFontSubstitutions(fonts_[0].Families(), fonts_[1].Families(), fonts_[2].Families(),
                              fonts_[3].Families());
     Step(QStringLiteral("fonts"));

@@ -67,9 +67,9 @@ void RegisterGuidMessages();
 class CMainWnd : public ui::WindowImplBase, public ui::IQueryControlText, private DeviceListHost {
 public:
     struct Options {
-        bool startDiscovery = true;    // slot 0 polls for devices
-        bool startLightSync = true;    // slot 8 draws synchronised lighting
-        bool watchPower = true;        // subscribe to logind
+        bool startDiscovery = true;  // slot 0 polls for devices
+        bool startLightSync = true;  // slot 8 draws synchronised lighting
+        bool watchPower = true;      // subscribe to logind
         // Start hidden in the tray: neither the first discovery pass nor a
         // device arrival shows the window until the user opens it. Without
         // a tray the start is a normal one.
@@ -159,6 +159,7 @@ public:
     const CopyDataBuffers& Buffers() const { return buffers_; }
     PowerMonitor* Power() const { return power_monitor_.get(); }
     ui::CMenuWnd* TrayMenu() const { return menu_.data(); }
+    const ui::CTrayIcon* TrayIcon() const { return tray_.get(); }
     const Json::Value& MusicLightDevice() const { return musicDevice_; }
     QString MusicLightFile() const { return musicFile_; }
     int LanguageIndex() const { return language_.CurrentIndex(); }

@@ -60,10 +60,18 @@ void SetInstanceFolder(const QString& folder) {
     OverriddenInstanceFolder() = folder.isEmpty() ? QString() : WithSlash(QDir::cleanPath(folder));
 }
 
-QString SkinFolder() { return InstanceFolder() + QStringLiteral("skin/"); }
-QString FontFolder() { return InstanceFolder() + QStringLiteral("Font/"); }
-QString GetDefaultDataFolder() { return InstanceFolder() + QStringLiteral("DefaultData/"); }
-QString SdkFolder() { return InstanceFolder() + QStringLiteral("SDK/"); }
+QString SkinFolder() {
+    return InstanceFolder() + QStringLiteral("skin/");
+}
+QString FontFolder() {
+    return InstanceFolder() + QStringLiteral("Font/");
+}
+QString GetDefaultDataFolder() {
+    return InstanceFolder() + QStringLiteral("DefaultData/");
+}
+QString SdkFolder() {
+    return InstanceFolder() + QStringLiteral("SDK/");
+}
 
 QString HelperExecutable(const QString& name) {
     const QString exeDir =

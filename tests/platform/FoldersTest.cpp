@@ -71,8 +71,8 @@ TEST(Folders, HelperIsFoundBesideTheProgramOrInLibexec) {
     makeFile(bin + "/other", false);
     EXPECT_TRUE(platform::HelperExecutable("other", bin).isEmpty());
     // Only bare names: nothing outside the two folders.
-    for (const QString& bad : {QString(), QString("."), QString(".."), QString("../bin/" + name),
-                               QString("/bin/sh")})
+    for (const QString& bad :
+         {QString(), QString("."), QString(".."), QString("../bin/" + name), QString("/bin/sh")})
         EXPECT_TRUE(platform::HelperExecutable(bad, bin).isEmpty()) << bad.toStdString();
 }
 
