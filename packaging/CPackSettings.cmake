@@ -5,9 +5,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${NUVARO_MAINTAINER}")
 set(CPACK_PACKAGE_VENDOR NUVARO)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration program for NUVARO ZR7 gaming devices")
-# The summary line, then the long description in lines under 80 columns.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Sets up the NUVARO ZR7 mouse, keyboard, RGB mousepad and headset: DPI
+# The long description in lines under 80 columns; CPack puts the summary
+# line above it.
+set(CPACK_PACKAGE_DESCRIPTION "Sets up the NUVARO ZR7 mouse, keyboard, RGB mousepad and headset: DPI
 stages, report rate, lighting, key assignments, macros, recoil patterns,
 headset audio and profiles, written to the devices' own memory.
 .

@@ -24,7 +24,7 @@ deb=$(ls "$work"/cpack/nuvaro-zr7_*.deb 2>/dev/null | head -1)
 pass "built $(basename "$deb")"
 
 # 2. The contents list: every file at its path, nothing else.
-dpkg-deb -c "$deb" | awk '{ p = $6; sub("^\\./", "/", p); print p }' | sed 's:/$::' | sort >"$work/contents"
+dpkg-deb --fsys-tarfile "$deb" | tar -tf - | sed -e 's:^\./:/:' -e 's:/$::' | sort >"$work/contents"
 expected=(
   /usr/bin/nuvaro-zr7 /usr/bin/zr7ctl
   /usr/libexec/nuvaro-zr7/nuvaro-zr7-audiorecord
@@ -48,7 +48,7 @@ done
 # Every entry lies in one of the program's places (no test program, tool or
 # build file slipped in).
 allowed='^/usr(/bin(/nuvaro-zr7|/zr7ctl)?|/libexec(/nuvaro-zr7(/nuvaro-zr7-audiorecord)?)?|/lib(/udev(/rules\.d(/70-nuvaro-zr7\.rules)?)?)?|/share(/nuvaro-zr7(/.*)?|/applications(/org\.nuvaro\.Zr7\.desktop)?|/icons(/hicolor(/.*)?)?|/metainfo(/org\.nuvaro\.Zr7\.metainfo\.xml)?|/man(/man1(/(nuvaro-zr7|zr7ctl)\.1\.gz)?)?|/doc(/nuvaro-zr7(/.*)?)?)?)?$'
-stray=$(grep -vE "$allowed" "$work/contents" | grep -v '^/$' || true)
+stray=$(grep -vE "$allowed" "$work/contents" | grep -v '^/\?$' || true)
 [[ -z "$stray" ]] || fail "unexpected entries: $stray"
 grep -E 'CMakeFiles|\.stamp$|\.o$|_tests?$|/fuzzers/' "$work/contents" && fail "build-tree files in the package"
 control=$(dpkg-deb -f "$deb")
@@ -82,10 +82,13 @@ while read -r vendor product; do
     fail "metainfo lacks $alias"
 done < <(sed -nE 's/.*idVendor\}=="([0-9a-fA-F]{4})".*idProduct\}=="([0-9a-fA-F]{4})".*/\1 \2/p' \
   "$source_dir/resources/udev/70-nuvaro-zr7.rules")
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+# Warnings are shown for the record; errors fail.
+if lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+  pass "validators; lintian reports no error"
+else
   fail "lintian reports errors"
-cat "$work/lintian.log"
-pass "validators and lintian"
+fi
+grep -E '^[EWI]: ' "$work/lintian.log"
 
 # 5. The unpacked programs, with a fresh home and no hint of the build tree.
 run_env() {
