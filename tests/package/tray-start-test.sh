@@ -33,7 +33,8 @@ wait_for() {  # wait_for SECONDS COMMAND...: true once COMMAND succeeds
   done
 }
 worker_names() { cat /proc/"$1"/task/*/comm 2>/dev/null | grep '^zr7-worker-' | sort | xargs; }
-has_visible_window() { [[ -n "$(xdotool search --onlyvisible --name '^NUVARO ZR7$' 2>/dev/null)" ]]; }
+# A mapped window of the program started last (Qt sets _NET_WM_PID).
+has_visible_window() { [[ -n "$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null)" ]]; }
 start_program() {  # start_program NAME ARGS...: a fresh home for each run
   local home="$work/$1"
   shift
@@ -51,11 +52,11 @@ stop_program() {
 
 # The workers of a normal start (no tray yet: the window shows).
 start_program normal
-wait_for 60 has_visible_window || { tail -20 "$work/normal.log"; fail "a normal start shows no window"; }
+# Upper bounds, for a loaded machine: a start normally takes a second or two.
+wait_for 120 has_visible_window || fail "a normal start shows no window"
 normal_workers=$(worker_names "$program_pid")
 [[ "$normal_workers" == *zr7-worker-0* ]] || fail "a normal start runs no discovery worker ($normal_workers)"
 stop_program
-wait_for 10 bash -c '! xdotool search --onlyvisible --name "^NUVARO ZR7$" >/dev/null 2>&1'
 
 # The tray host, then the start in the tray.
 mkfifo "$work/host.in"
@@ -64,20 +65,26 @@ pids+=($!)
 exec 3>"$work/host.in"
 wait_for 10 grep -q '^ready' "$work/host.log" || fail "the tray host did not start"
 start_program tray --tray
-wait_for 60 grep -q '^item ' "$work/host.log" || fail "no tray icon registered"
+wait_for 120 grep -q '^item ' "$work/host.log" || fail "no tray icon registered"
 # Past the first discovery pass, with the mouse's page connected.
 announced() { grep -q '，0d0d' "$work/tray.log" && [[ "$(worker_names "$program_pid")" == "$normal_workers" ]]; }
-wait_for 60 announced || fail "workers after a tray start: '$(worker_names "$program_pid")', normal: '$normal_workers'"
+wait_for 120 announced || fail "workers after a tray start: '$(worker_names "$program_pid")', normal: '$normal_workers'"
 sleep 2
-has_visible_window && fail "a start in the tray shows a window"
-pass "tray icon, no window, workers: $normal_workers"
+if has_visible_window; then
+  fail "a start in the tray shows a window"
+else
+  pass "tray icon, no window, workers: $normal_workers"
+fi
 echo activate >&3
-wait_for 20 has_visible_window || fail "a click on the tray icon does not open the window"
-pass "a click on the tray icon opens the window"
+if wait_for 60 has_visible_window; then
+  pass "a click on the tray icon opens the window"
+else
+  fail "a click on the tray icon does not open the window"
+fi
 stop_program
 exec 3>&-
 if ((failures)); then
-  echo "--- program"; tail -30 "$work/tray.log"; echo "--- tray host"; cat "$work/host.log"
+  echo "--- program"; tail -15 "$work/normal.log" "$work/tray.log" 2>/dev/null; echo "--- tray host"; cat "$work/host.log"
   echo "$failures check(s) failed"
   exit 1
 fi
