@@ -3,6 +3,8 @@
 
 #include "sim/Simulation.h"
 
+#include <QCoreApplication>
+
 using namespace app;
 
 namespace {
