@@ -21,23 +21,28 @@ CMainWnd::Options InTray() {
 TEST_F(MainWndTest, StartInTheTrayStaysHiddenWithItsWorkersUntilOpened) {
     sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse}));
     Make();
-    ASSERT_TRUE(testsupport::SpinUntil([&] { return window->isVisible(); }));
+    // A thread counts once it runs; a loaded machine may start one late.
+    auto workersUp = [&] {
+        return window->Workers().IsRunning(kSlotDiscovery) &&
+               window->Workers().IsRunning(kSlotLightSync);
+    };
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return window->isVisible() && workersUp(); }));
     const int normalWorkers = window->Workers().RunningCount();
     window.reset();
 
     DebugLines debug;
     Make(InTray());
     const QString announced = QStringLiteral("软件标示 %1，0d0d").arg(Registered().gamingDevice);
-    ASSERT_TRUE(testsupport::SpinUntil(
-        [&] { return debug.Has(announced) && window->CountConnectedEntries() == 1; }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return debug.Has(announced) && window->CountConnectedEntries() == 1 &&
+               window->Workers().RunningCount() == normalWorkers;
+    }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->StaysInTray());
     ASSERT_NE(window->TrayIcon(), nullptr);
     EXPECT_TRUE(window->TrayIcon()->IsVisible());
-    EXPECT_TRUE(window->Workers().IsRunning(kSlotDiscovery));
-    EXPECT_TRUE(window->Workers().IsRunning(kSlotLightSync));
-    EXPECT_EQ(window->Workers().RunningCount(), normalWorkers);
+    EXPECT_TRUE(workersUp());
     EXPECT_EQ(mouse.hidden, 1);
 
     platform::Send(Hwnd(), WM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
