@@ -11,8 +11,8 @@
 // Virtual devices keep their memory where the program keeps its own, so
 // either sees what the other wrote.
 
-#include "UpdateCommands.h"
 #include "Record.h"
+#include "UpdateCommands.h"
 #include "hid/CommandChannel.h"
 #include "hid/Commands.h"
 #include "hid/DeviceIdentity.h"
@@ -21,8 +21,8 @@
 #include "sim/Simulation.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 #include <QDir>
+#include <QStringList>
 
 #include <cctype>
 #include <cstdio>
