@@ -34,6 +34,8 @@ AppOptions ParseOptions(const QStringList& args, const QStringList& knownLanguag
         bool missing = false;
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             o.help = true;
+        } else if (arg == QLatin1String("--tray")) {
+            o.tray = true;
         } else if (arg == QLatin1String("--simulate") || arg == QLatin1String("--simulate-only")) {
             o.simulate = true;
             o.simulateOnly = arg.endsWith(QLatin1String("-only"));
@@ -81,13 +83,16 @@ QString HelpText() {
         "                        mousepad, headset); \"auto\": the default set, but\n"
         "                        only when no supported device is attached\n"
         "  --simulate-only[=MODELS]  the same, instead of the real devices\n"
-        "  --screenshot FILE.png render the main window after start-up into FILE.png\n"
+        "  --screenshot FILE.png\n"
+        "                        render the main window after start-up into FILE.png\n"
         "                        and exit (works with QT_QPA_PLATFORM=offscreen)\n"
         "  --dpi N               use window DPI N (48, 72, 96, 120, 144, 168, 192)\n"
         "                        instead of choosing it from the screen size\n"
         "  --language NAME       show the interface in NAME (en_US, zh_CN) for\n"
         "                        this run, without changing the stored choice; without\n"
         "                        it: the stored choice, else the desktop's language\n"
+        "  --tray                start hidden in the system tray (as the desktop's\n"
+        "                        autostart does); without a tray, a normal start\n"
         "  -h, --help            show this text\n"
         "\n"
         "Other arguments are ignored. A second start brings the running window forward.\n"

@@ -9,6 +9,7 @@ namespace app {
 
 struct AppOptions {
     bool help = false;
+    bool tray = false;  // start hidden in the tray (a normal start without one)
     bool simulate = false;
     bool simulateOnly = false;  // virtual devices instead of real ones
     QString simulateModels;     // empty: the default set

@@ -35,7 +35,11 @@ Application::~Application() {
 Application::StartResult Application::Start() {
     // 1. Fonts; a missing file only falls back.
     for (std::size_t i = 0; i < fonts_.size(); ++i)
-        fonts_[i].Load(QString::fromLatin1(kPrivateFontFiles[i]));
+        if (!fonts_[i].Load(QString::fromLatin1(kPrivateFontFiles[i])))
+            platform::DebugLine(
+                QStringLiteral("font not loaded: %1")
+                    .arg(platform::ResolvePath(platform::InstanceFolder(),
+                                               QString::fromLatin1(kPrivateFontFiles[i]))));
     InstallFontSubstitutions(fonts_[0].Families(), fonts_[1].Families(), fonts_[2].Families(),
                              fonts_[3].Families());
     Step(QStringLiteral("fonts"));
@@ -96,6 +100,7 @@ Application::StartResult Application::Start() {
     wo.forcedDpi = config_.options.forcedDpi;
     wo.language = config_.options.language;
     wo.watchPower = config_.watchPower;
+    wo.startInTray = config_.options.tray;
     window_ = new CMainWnd(wo);
     window_->Create(nullptr, QString::fromUtf8(platform::kProductName), ui::UI_WNDSTYLE_FRAME, 0, 0,
                     0, 800, 572);

@@ -181,8 +181,12 @@ void CMainWnd::OnWindowInit() {
     SetLightControlText(lightControl_);
     ShowNoDeviceLink(CountConnectedEntries() == 0);
     UpdateDeviceStrip();
-    // 7. Hidden until the first discovery pass.
+    // 7. Hidden until the first discovery pass (or, started in the tray,
+    // until the user opens it).
     hide();
+    stayInTray_ = options_.startInTray && hideToTray_;
+    if (stayInTray_)
+        SetDevicesHidden(1);
     // 8. Workers.
     StartWorkers();
     // 10. DPI and size shortly after start.
@@ -494,6 +498,7 @@ void CMainWnd::CenterOnWorkArea() {
 }
 
 void CMainWnd::BringForward() {
+    stayInTray_ = false;
     ShowNoDeviceLink(CountConnectedEntries() == 0);
     SetDevicesHidden(0);
     if (isMinimized())

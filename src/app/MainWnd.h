@@ -68,9 +68,13 @@ void RegisterGuidMessages();
 class CMainWnd : public ui::WindowImplBase, public ui::IQueryControlText, private DeviceListHost {
 public:
     struct Options {
-        bool startDiscovery = true;    // slot 0 polls for devices
-        bool startLightSync = true;    // slot 8 draws synchronised lighting
-        bool watchPower = true;        // subscribe to logind
+        bool startDiscovery = true;  // slot 0 polls for devices
+        bool startLightSync = true;  // slot 8 draws synchronised lighting
+        bool watchPower = true;      // subscribe to logind
+        // Start hidden in the tray: neither the first discovery pass nor a
+        // device arrival shows the window until the user opens it. Without
+        // a tray the start is a normal one.
+        bool startInTray = false;
         int forcedDpi = 0;             // 0: from the work area
         QString language;              // empty: the stored choice
         std::function<void()> quit;    // the quit message; default quits the application
@@ -157,6 +161,7 @@ public:
     const CopyDataBuffers& Buffers() const { return buffers_; }
     PowerMonitor* Power() const { return power_monitor_.get(); }
     ui::CMenuWnd* TrayMenu() const { return menu_.data(); }
+    const ui::CTrayIcon* TrayIcon() const { return tray_.get(); }
     const Json::Value& MusicLightDevice() const { return musicDevice_; }
     QString MusicLightFile() const { return musicFile_; }
     int LanguageIndex() const { return language_.CurrentIndex(); }
@@ -171,6 +176,8 @@ public:
     // window would be out of reach. Also sets the close button's tool tip.
     void SetHideToTray(bool hideToTray);
     bool HidesToTray() const { return hideToTray_; }
+    // True while a start in the tray keeps the window hidden.
+    bool StaysInTray() const { return stayInTray_; }
     // The end of the program as the tray menu's "exit" gives it (also Ctrl+Q).
     void ExitProgram();
     // Shows the device strip's arrows only while two or more entries show.
@@ -249,6 +256,7 @@ private:
     bool windowInitDone_ = false;
     bool destroyed_ = false;
     bool hideToTray_ = true;
+    bool stayInTray_ = false;
 };
 
 }  // namespace app

@@ -73,7 +73,9 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
     }
     if (msg == reg.gamingDevice) {
         platform::DebugLineF("软件标示 %d，%xd%xd", int(msg), unsigned(wParam), unsigned(lParam));
-        if (!destroyed_)
+        // lParam 0 is the first discovery pass's announcement (a second
+        // start sends 1); a start in the tray stays hidden through it.
+        if (!destroyed_ && !(stayInTray_ && lParam == 0))
             BringForward();
         return 0;
     }
@@ -181,7 +183,10 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
             return 0;
         case WM_DEVICE_ARRIVED:
             devices_->OnDeviceArrived(int(wParam));
-            BringForward();
+            if (stayInTray_)
+                SetDevicesHidden(1);
+            else
+                BringForward();
             return 0;
         case WM_DEVICE_REMOVED:
             devices_->OnDeviceRemoved(int(wParam));
@@ -274,6 +279,7 @@ void CMainWnd::OnTrayNotify(ui::LPARAM mouseMessage) {
             hide();
             SetDevicesHidden(1);
         } else {
+            stayInTray_ = false;
             show();
             ApplyWindowDpi();
             showNormal();

@@ -2,12 +2,22 @@
 
 #include "platform/Debug.h"
 
+#include <pthread.h>
+#include <cstdio>
+
 namespace app {
 
 bool WorkerTable::Start(int slot, platform::WorkerThread::Body body) {
     if (slot < 0 || slot >= kWorkerSlots || !body)
         return false;
-    return slots_[slot].Start(std::move(body));
+    // Named "zr7-worker-N" so tools (top -H, /proc/PID/task/*/comm) and
+    // tests can tell the slots apart.
+    return slots_[slot].Start([slot, body = std::move(body)](const platform::StopEvent& stop) {
+        char name[16];
+        std::snprintf(name, sizeof name, "zr7-worker-%d", slot);
+        pthread_setname_np(pthread_self(), name);
+        body(stop);
+    });
 }
 
 bool WorkerTable::IsRunning(int slot) const {

@@ -60,10 +60,40 @@ void SetInstanceFolder(const QString& folder) {
     OverriddenInstanceFolder() = folder.isEmpty() ? QString() : WithSlash(QDir::cleanPath(folder));
 }
 
-QString SkinFolder() { return InstanceFolder() + QStringLiteral("skin/"); }
-QString FontFolder() { return InstanceFolder() + QStringLiteral("Font/"); }
-QString GetDefaultDataFolder() { return InstanceFolder() + QStringLiteral("DefaultData/"); }
-QString SdkFolder() { return InstanceFolder() + QStringLiteral("SDK/"); }
+QString SkinFolder() {
+    return InstanceFolder() + QStringLiteral("skin/");
+}
+QString FontFolder() {
+    return InstanceFolder() + QStringLiteral("Font/");
+}
+QString GetDefaultDataFolder() {
+    return InstanceFolder() + QStringLiteral("DefaultData/");
+}
+QString SdkFolder() {
+    return InstanceFolder() + QStringLiteral("SDK/");
+}
+
+QString HelperExecutable(const QString& name) {
+    const QString exeDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return exeDir.isEmpty() ? QString() : HelperExecutable(name, exeDir);
+}
+
+QString HelperExecutable(const QString& name, const QString& executableFolder) {
+    // A bare file name only: a path would escape the two folders.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") ||
+        name == QLatin1String("."))
+        return {};
+    const QString exeDir = WithSlash(QDir::cleanPath(executableFolder));
+    for (const QString& candidate :
+         {exeDir + name,
+          QDir::cleanPath(exeDir + QStringLiteral("../libexec/nuvaro-zr7/") + name)}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
 
 QString GetUserDataRoot() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

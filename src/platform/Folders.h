@@ -17,10 +17,18 @@ QString InstanceFolder();
 // Overrides the instance folder (tests); an empty path restores discovery.
 void SetInstanceFolder(const QString& folder);
 
-QString SkinFolder();             // instance folder + "skin/"
-QString FontFolder();             // instance folder + "Font/"
-QString GetDefaultDataFolder();   // instance folder + "DefaultData/"
-QString SdkFolder();              // instance folder + "SDK/"
+QString SkinFolder();            // instance folder + "skin/"
+QString FontFolder();            // instance folder + "Font/"
+QString GetDefaultDataFolder();  // instance folder + "DefaultData/"
+QString SdkFolder();             // instance folder + "SDK/"
+// A helper program the program starts itself (e.g. "nuvaro-zr7-audiorecord"):
+// beside the executable (the build tree), else in
+// <prefix>/libexec/nuvaro-zr7/ (installed). Empty when neither holds an
+// executable file of that name.
+QString HelperExecutable(const QString& name);
+// The same, looked up from `executableFolder` instead of the running program's.
+QString HelperExecutable(const QString& name, const QString& executableFolder);
+
 // The per-user local application-data folder + "NUVARO ZR7/", created when
 // missing. Empty when it cannot be created.
 QString GetUserDataRoot();

@@ -86,6 +86,8 @@ TEST(CommandLine, OwnOptionsAreReadAndTheRestIgnored) {
 
     EXPECT_TRUE(ParseOptions({}).error.isEmpty());
     EXPECT_TRUE(ParseOptions({"--help"}).help);
+    EXPECT_TRUE(ParseOptions({"--tray"}).tray);
+    EXPECT_FALSE(ParseOptions({"--simulate"}).tray);
 }
 
 TEST(CommandLine, MalformedOwnOptionsGiveAnError) {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +42,38 @@ TEST(Folders, BackslashPathsResolveWithForwardSlashes) {
               "XML/CustomControlXML/DeviceProfile.xml");
     EXPECT_EQ(platform::ResolvePath("/opt/skin", "power\\power.png"), "/opt/skin/power/power.png");
     EXPECT_EQ(platform::ResolvePath("/opt/skin/", "/abs/file.png"), "/abs/file.png");
+}
+
+// The build tree keeps helpers beside the program; an installed program finds
+// them in <prefix>/libexec/nuvaro-zr7/; a file that cannot run is no helper.
+TEST(Folders, HelperIsFoundBesideTheProgramOrInLibexec) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString bin = root.path() + "/bin";
+    const QString libexec = root.path() + "/libexec/nuvaro-zr7";
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(libexec));
+    auto makeFile = [](const QString& path, bool executable) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(executable ? (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                                    : (QFile::ReadOwner | QFile::WriteOwner));
+    };
+    const QString name = "nuvaro-zr7-audiorecord";
+    EXPECT_TRUE(platform::HelperExecutable(name, bin).isEmpty());
+    makeFile(libexec + "/" + name, true);
+    EXPECT_EQ(platform::HelperExecutable(name, bin), libexec + "/" + name);
+    // Beside the program wins (a build tree inside an install prefix).
+    makeFile(bin + "/" + name, true);
+    EXPECT_EQ(platform::HelperExecutable(name, bin + "/"), bin + "/" + name);
+    // Not executable: skipped.
+    makeFile(bin + "/other", false);
+    EXPECT_TRUE(platform::HelperExecutable("other", bin).isEmpty());
+    // Only bare names: nothing outside the two folders.
+    for (const QString& bad :
+         {QString(), QString("."), QString(".."), QString("../bin/" + name), QString("/bin/sh")})
+        EXPECT_TRUE(platform::HelperExecutable(bad, bin).isEmpty()) << bad.toStdString();
 }
 
 TEST(Settings, ValuesPersistInTheIniFile) {

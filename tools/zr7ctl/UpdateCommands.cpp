@@ -22,10 +22,10 @@ namespace zr7ctl {
 
 const char kUpdateUsage[] =
     "  update-check [--service URL] [--ca FILE]\n"
-    "      ask the update service about the attached devices and the program\n"
-    "      (default: the configured service)\n"
+    "                         ask the update service about the attached devices\n"
+    "                         and the program (default: the configured service)\n"
     "  update-download URL --sha256 HEX --size N --out FILE [--ca FILE]\n"
-    "      download a package, verified by size and SHA-256\n";
+    "                         download a package, verified by size and SHA-256\n";
 
 namespace {
 

@@ -11,8 +11,8 @@
 // Virtual devices keep their memory where the program keeps its own, so
 // either sees what the other wrote.
 
-#include "UpdateCommands.h"
 #include "Record.h"
+#include "UpdateCommands.h"
 #include "hid/CommandChannel.h"
 #include "hid/Commands.h"
 #include "hid/DeviceIdentity.h"
@@ -21,7 +21,9 @@
 #include "sim/Simulation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
+
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -32,30 +34,50 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// The user data folder with the home folder written as "~", so the text
+// (and the man page made from it) reads the same for everybody.
+QString StorageFolderText() {
+    QString storage = sim::DefaultStorageFolder();
+    if (storage.isEmpty())
+        return QStringLiteral("(no user data folder: not kept)");
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != QLatin1String("/") && storage.startsWith(home + '/'))
+        storage = QStringLiteral("~") + storage.mid(home.size());
+    return storage;
+}
+
 QString Usage() {
-    const QString storage = sim::DefaultStorageFolder();
     return QStringLiteral(
-               "usage: zr7ctl [--simulate[=MODELS] [--simulate-keys]] [--trace] COMMAND\n"
-               "  list                                   supported HID interfaces present\n"
-               "  info MODEL                             the device information block\n"
+               "Usage: zr7ctl [--simulate[=MODELS] [--simulate-keys]] [--trace] COMMAND\n"
+               "Diagnostics for the NUVARO ZR7 mouse, keyboard, mousepad and headset.\n"
+               "\n"
+               "Commands:\n"
+               "  list                   supported HID interfaces present\n"
+               "  info MODEL             the device information block\n"
                "  read MODEL settings|keys|memory ADDRESS LENGTH\n"
+               "                         bytes of the settings block, the key table or the memory\n"
                "  raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]\n"
-               "  dump MODEL                             virtual device memory (--simulate "
-               "only)\n"
+               "                         one command exchange with command id ID, and its answer\n"
+               "  dump MODEL             virtual device memory (--simulate only)\n"
                "  record [--backend NAME] [--input-dir DIR] [--seconds N]\n"
-               "                                         keys and buttons as macro steps\n"
+               "                         keys and buttons as macro steps\n"
                "%2"
-               "MODEL: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset\n"
-               "MODELS: comma-separated models or 'all'; or 'auto' (the default) alone\n"
-               "--simulate-keys: the virtual devices send a key press before and a release\n"
-               "after every answer, and an unrelated report on the command collection.\n"
+               "\n"
+               "Options:\n"
+               "  --simulate[=MODELS]    use virtual devices (firmware emulators)\n"
+               "  --simulate-keys        the virtual devices send a key press before and a\n"
+               "                         release after every answer, and an unrelated report\n"
+               "                         on the command collection\n"
+               "  --trace                print every report: '> ' sent, '< ' received, '! '\n"
+               "                         discarded or dropped, with the reason\n"
+               "  --help                 show this text\n"
+               "\n"
+               "MODEL: mouse, mouse-receiver, keyboard, keyboard-receiver, mousepad, headset.\n"
+               "MODELS: comma-separated models or 'all'; or 'auto' (the default) alone.\n"
                "Numbers are decimal or 0x-hexadecimal.\n"
-               "--trace prints every report: '> ' sent, '< ' received, '! ' discarded or\n"
-               "dropped, with the reason.\n"
                "Virtual devices keep their memory in %1\n"
                "(shared with nuvaro-zr7 --simulate).\n")
-        .arg(storage.isEmpty() ? QStringLiteral("(no user data folder: not kept)") : storage,
-             QString::fromUtf8(zr7ctl::kUpdateUsage));
+        .arg(StorageFolderText(), QString::fromUtf8(zr7ctl::kUpdateUsage));
 }
 
 void PrintUsage(FILE* stream) {
