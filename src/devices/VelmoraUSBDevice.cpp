@@ -181,10 +181,11 @@ bool CVelmoraUSBDevice::CanExchange() {
 
 // --- Input interfaces and threads ---------------------------------------------
 
-int CVelmoraUSBDevice::AttachInputInterface(const QString& path, int kind) {
+int CVelmoraUSBDevice::AttachInputInterface(const QString& path, int kind,
+                                            hid::ReportFilter filter) {
     DetachInputInterface(kind);
     auto thread = std::make_unique<InputThread>();
-    if (!thread->Start(path, kind, window_->Handle(), kInputUsageMessage, inputExitLine_)) {
+    if (!thread->Start(path, kind, window_->Handle(), kInputUsageMessage, inputExitLine_, filter)) {
         platform::DebugLine(QStringLiteral("input interface not opened: ") + path);
         return 0;
     }
@@ -299,9 +300,9 @@ void CVelmoraUSBDevice::OnOnDeviceProfileChange(int profile, int) {
     activeOnDeviceProfile_ = profile;
 }
 
-void CVelmoraUSBDevice::RequestSettingsRead() {
+void CVelmoraUSBDevice::RequestSettingsRead(unsigned delayMs) {
     if (entry_) {
-        entry_->RequestTimer(kTimerReadSettings, kReadSettingsDelayMs);
+        entry_->RequestTimer(kTimerReadSettings, delayMs);
         return;
     }
     if (!settingsReadTimer_) {
@@ -310,7 +311,7 @@ void CVelmoraUSBDevice::RequestSettingsRead() {
         QObject::connect(settingsReadTimer_.get(), &QTimer::timeout,
                          [this] { ReadDeviceSettings(); });
     }
-    settingsReadTimer_->start(int(kReadSettingsDelayMs));
+    settingsReadTimer_->start(int(delayMs));
 }
 
 // --- Light ------------------------------------------------------------------------

@@ -145,9 +145,10 @@ public:
     bool CanExchange();
 
     // --- Input interfaces and threads ----------------------------------------
-    // Detaches the same kind, opens `path` for reading and starts its input
-    // thread; 1 or 0.
-    int AttachInputInterface(const QString& path, int kind);
+    // Detaches the same kind, opens `path` for reading (the reports
+    // `filter` passes) and starts its input thread; 1 or 0.
+    int AttachInputInterface(const QString& path, int kind,
+                             hid::ReportFilter filter = hid::ReportFilter::All());
     // Stops the kind's thread (request, close, join) and closes it.
     void DetachInputInterface(int kind);
     bool IsInputAttached(int kind) const;
@@ -279,9 +280,9 @@ protected:
     virtual void OnOnDeviceProfileChange(int profile, int stage);
     int GetActiveOnDeviceProfile() const { return activeOnDeviceProfile_; }
     void SetActiveOnDeviceProfile(int profile) { activeOnDeviceProfile_ = profile; }
-    // Timer 1002 of the entry after kReadSettingsDelayMs; without an entry
-    // a timer of the device's own.
-    void RequestSettingsRead();
+    // Timer 1002 of the entry after `delayMs`; without an entry a timer of
+    // the device's own.
+    void RequestSettingsRead(unsigned delayMs = kReadSettingsDelayMs);
 
     // --- Page binding helpers -----------------------------------------------
     virtual void OnPageNotify(ui::TNotifyUI&) {}

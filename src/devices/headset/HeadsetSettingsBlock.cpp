@@ -1,0 +1,47 @@
+#include "devices/headset/HeadsetSettingsBlock.h"
+
+#include <algorithm>
+
+namespace devices::headset {
+
+HeadsetSettingsBlock HeadsetSettingsBlock::Decode(std::span<const uint8_t, kSettingsBlockSize> b) {
+    using namespace offset;
+    HeadsetSettingsBlock s;
+    s.activeProfile = b[kActiveProfile];
+    s.effectId = b[kEffect];
+    s.brightness = b[kBrightness];
+    s.inverseSpeed = b[kSpeed];
+    s.direction = b[kDirection];
+    s.colourful = b[kColourful];
+    s.red = b[kRed];
+    s.green = b[kGreen];
+    s.blue = b[kBlue];
+    std::copy_n(b.begin() + kKept, kKeptSize, s.kept.begin());
+    return s;
+}
+
+SettingsBytes HeadsetSettingsBlock::Encode() const {
+    using namespace offset;
+    SettingsBytes b{};
+    b[kActiveProfile] = activeProfile;
+    b[kEffect] = effectId;
+    b[kBrightness] = brightness;
+    b[kSpeed] = inverseSpeed;
+    b[kDirection] = direction;
+    b[kColourful] = colourful;
+    b[kRed] = red;
+    b[kGreen] = green;
+    b[kBlue] = blue;
+    std::copy(kept.begin(), kept.end(), b.begin() + kKept);
+    return b;
+}
+
+const char* HeadsetSettingsBlock::FirstOutOfRangeField() const {
+    if (brightness >= kBrightnessCount)
+        return "brightness";
+    if (inverseSpeed >= kSpeedCount)
+        return "speed";
+    return nullptr;
+}
+
+}  // namespace devices::headset
