@@ -66,7 +66,9 @@ int CVelmoraRE6533Device::ReadAudioState() {
             bands_[std::size_t(b)] = *r.bands[std::size_t(b)];
     if (r.voiceOn)
         settings_.MagicEnable = *r.voiceOn ? 1 : 0;
-    if (r.voice)
+    // The card always holds some voice; a profile that chose none keeps
+    // none.
+    if (r.voice && (IsVoice(settings_.MagicType) || !profileLoaded_))
         settings_.MagicType = *r.voice;
     ShowAudioPanels();
     return kDone;
