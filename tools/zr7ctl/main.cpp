@@ -11,14 +11,15 @@
 // Virtual devices keep their memory where the program keeps its own, so
 // either sees what the other wrote.
 
-#include "UpdateCommands.h"
 #include "Record.h"
+#include "UpdateCommands.h"
 #include "hid/CommandChannel.h"
 #include "hid/Commands.h"
 #include "hid/DeviceIdentity.h"
 #include "hid/HidInterface.h"
 #include "hid/ReportDiagnostics.h"
 #include "sim/Simulation.h"
+#include "sim/VirtualSoundCard.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -40,8 +41,9 @@ QString Usage() {
                "  info MODEL                             the device information block\n"
                "  read MODEL settings|keys|memory ADDRESS LENGTH\n"
                "  raw MODEL ID [LENGTH [ADDRESS [HEX-DATA]]]\n"
-               "  dump MODEL                             virtual device memory (--simulate "
-               "only)\n"
+               "  dump MODEL                             virtual device memory, and the "
+               "headset's\n"
+               "                                         sound card (--simulate only)\n"
                "  record [--backend NAME] [--input-dir DIR] [--seconds N]\n"
                "                                         keys and buttons as macro steps\n"
                "%2"
@@ -405,6 +407,11 @@ int CommandDump(const std::shared_ptr<sim::VirtualBus>& bus, const QStringList& 
     if (!device)
         return Fail(QStringLiteral("no simulated %1").arg(args[0]));
     std::fputs(device->DumpMemory().toLocal8Bit().constData(), stdout);
+    // The headset's audio settings live on its sound card.
+    if (kind == sim::DeviceKind::Headset)
+        if (const auto card = sim::SoundCardOf(bus))
+            std::fputs((QStringLiteral("\n") + card->DumpState()).toLocal8Bit().constData(),
+                       stdout);
     return kExitOk;
 }
 
