@@ -1,5 +1,6 @@
 #include "panels/MagicControlUI.h"
 
+#include "panels/EnableTree.h"
 #include "ui/UIButton.h"
 #include "ui/UIControlFactory.h"
 #include "ui/UIManager.h"
@@ -57,8 +58,7 @@ ui::COptionUI* CMagicControlUI::VoiceOption(int voice) const {
 void CMagicControlUI::UpdateEnabled() {
     if (ui::COptionUI* o = EnableOption())
         o->SetEnabled(m_available);
-    if (ui::CControlUI* l = OptionLayout())
-        l->SetEnabled(m_optionsEnabled && m_available);
+    SetTreeEnabled(OptionLayout(), m_optionsEnabled && m_available);
 }
 
 void CMagicControlUI::EnableVoiceOptions(bool enable) {

@@ -1,5 +1,6 @@
 #include "panels/Voice6533ControlUI.h"
 
+#include "panels/EnableTree.h"
 #include "ui/UIButton.h"
 #include "ui/UICombo.h"
 #include "ui/UIControlFactory.h"
@@ -268,8 +269,7 @@ void CVoice6533ControlUI::UpdateEnabled() {
     for (int b = 0; b < kBandCount; ++b)
         if (ui::CSliderUI* s = BandSlider(b))
             s->SetEnabled(eq);
-    if (ui::CControlUI* l = CustomLayout())
-        l->SetEnabled(m_customEq && eq);
+    SetTreeEnabled(CustomLayout(), m_customEq && eq);
     if (ui::COptionUI* o = Option(m_micOption, kMicOption))
         o->SetEnabled(m_available.micMute);
     if (ui::CSliderUI* s = Slider(m_micSlider, kMicSlider))

@@ -137,10 +137,12 @@ TEST(HeadsetPanels, PartsThatCannotActAreDisabledWithOneLineSayingWhy) {
     EXPECT_FALSE(p.Option("6533_eq_option_3")->IsEnabled());
     EXPECT_FALSE(p.host->Find("6533_eq_hz_slider_0")->IsEnabled());
     EXPECT_FALSE(p.host->Find("custom_eq_option_layout")->IsEnabled());
+    EXPECT_FALSE(p.host->Find("hs_EQ_btn_save")->IsEnabled());  // not only its layout
     EXPECT_TRUE(p.host->Find("6533_MicIn_slider")->IsEnabled());
     EXPECT_FALSE(p.host->Find("6533_MicMoniter_slider")->IsEnabled());
     EXPECT_FALSE(p.Option("magic_enable_option")->IsEnabled());
     EXPECT_FALSE(p.host->Find("magic_option_layout")->IsEnabled());
+    EXPECT_FALSE(p.Option("magic_option_2")->IsEnabled());
     EXPECT_TRUE(p.host->Find("6533_eq_notice_text")->IsVisible());
     EXPECT_EQ(p.host->Find("6533_mic_notice_text")->GetTextId(), "hs_note_no_sidetone_control");
     EXPECT_EQ(p.host->Find("magic_notice_text")->GetTextId(), "hs_note_not_applied");
@@ -148,6 +150,7 @@ TEST(HeadsetPanels, PartsThatCannotActAreDisabledWithOneLineSayingWhy) {
     p.eq->ShowAvailability(AudioAvailability{});
     p.voice->ShowAvailability(AudioAvailability{});
     EXPECT_TRUE(p.host->Find("custom_eq_option_layout")->IsEnabled());
+    EXPECT_TRUE(p.host->Find("custom_eq_name_combo")->IsEnabled());
     EXPECT_TRUE(p.host->Find("magic_option_layout")->IsEnabled());
     EXPECT_FALSE(p.host->Find("6533_eq_notice_text")->IsVisible());
 }
