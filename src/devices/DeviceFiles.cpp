@@ -2,6 +2,7 @@
 // profile selected when the page has no profile panel.
 #include "devices/VelmoraUSBDevice.h"
 #include "platform/Folders.h"
+#include "profiles/CBasicProfiledata.h"
 #include "profiles/ProfileList.h"
 #include "profiles/UserFiles.h"
 
@@ -43,6 +44,30 @@ QString CVelmoraUSBDevice::SelectedProfileFromList() {
     if (!list.InitProfileList())
         return QString();
     return list.GetCurrentProfileUUID();
+}
+
+void CVelmoraUSBDevice::BindProfileFiles(profiles::CBasicProfiledata& profile) {
+    const QString user = GetUserFolder();
+    if (user.isEmpty())
+        return;
+    if (GetProfileName().isEmpty())
+        SetProfileName(SelectedProfileFromList());
+    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
+        return;
+    profile.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
+    profile.SetDefaultProfileFile(GetDefaultProfilePath());
+    if (!GetModelFileStem().isEmpty())
+        profile.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
+}
+
+bool CVelmoraUSBDevice::ReadProfileFiles(profiles::CBasicProfiledata& profile) {
+    EnsureProfileFile();
+    if (profile.GetProfileFile().isEmpty())
+        return false;
+    profile.LoadProfileDocument(profile.GetProfileFile());
+    if (!profile.GetLightConfigFile().isEmpty())
+        profile.LoadLightConfig(profile.GetLightConfigFile());
+    return true;
 }
 
 }  // namespace devices

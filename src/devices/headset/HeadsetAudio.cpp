@@ -85,7 +85,7 @@ bool HeadsetAudio::IsPlayback(const audio::EndpointRecord& endpoint) const {
            endpoint.list == endpoints_.playback.list;
 }
 
-int HeadsetAudio::Read(const char* name, PropertyValue* value) {
+int HeadsetAudio::EndpointFor(const char* name, audio::EndpointRecord* endpoint) const {
     if (!started_)
         return audio::kAudioNotInitialised;
     const audio::PropertyInfo* info = audio::FindProperty(QString::fromLatin1(name));
@@ -94,10 +94,17 @@ int HeadsetAudio::Read(const char* name, PropertyValue* value) {
     const bool capture = info->list == audio::kCaptureList;
     if (capture ? !endpoints_.hasCapture : !endpoints_.hasPlayback)
         return audio::kAudioNoEndpoint;
+    *endpoint = capture ? endpoints_.capture : endpoints_.playback;
+    return audio::kAudioOk;
+}
+
+int HeadsetAudio::Read(const char* name, PropertyValue* value) {
+    audio::EndpointRecord endpoint;
+    if (const int r = EndpointFor(name, &endpoint); r != audio::kAudioOk)
+        return r;
     PropertyValue a;
-    const int r =
-        library_->PropertyControl(capture ? endpoints_.capture : endpoints_.playback,
-                                  QString::fromLatin1(name), &a, nullptr, audio::kPropertyRead);
+    const int r = library_->PropertyControl(endpoint, QString::fromLatin1(name), &a, nullptr,
+                                            audio::kPropertyRead);
     if (r == audio::kAudioOk)
         *value = a;
     return r;
@@ -105,18 +112,12 @@ int HeadsetAudio::Read(const char* name, PropertyValue* value) {
 
 int HeadsetAudio::Write(const char* name, const PropertyValue& value,
                         const std::optional<PropertyValue>& second) {
-    if (!started_)
-        return audio::kAudioNotInitialised;
-    const audio::PropertyInfo* info = audio::FindProperty(QString::fromLatin1(name));
-    if (!info)
-        return audio::kAudioUnknownProperty;
-    const bool capture = info->list == audio::kCaptureList;
-    if (capture ? !endpoints_.hasCapture : !endpoints_.hasPlayback)
-        return audio::kAudioNoEndpoint;
+    audio::EndpointRecord endpoint;
+    if (const int r = EndpointFor(name, &endpoint); r != audio::kAudioOk)
+        return r;
     PropertyValue a = value;
-    return library_->PropertyControl(capture ? endpoints_.capture : endpoints_.playback,
-                                     QString::fromLatin1(name), &a, second ? &*second : nullptr,
-                                     audio::kPropertyWrite);
+    return library_->PropertyControl(endpoint, QString::fromLatin1(name), &a,
+                                     second ? &*second : nullptr, audio::kPropertyWrite);
 }
 
 std::optional<int> HeadsetAudio::ReadLevel(bool monitoring) {

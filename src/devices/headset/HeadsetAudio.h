@@ -74,6 +74,9 @@ public:
     audio::HeadsetAudioLibrary* Library() const { return library_.get(); }
 
 private:
+    // The endpoint that carries property `name`; kAudioOk or why none.
+    int EndpointFor(const char* name, audio::EndpointRecord* endpoint) const;
+
     std::shared_ptr<audio::HeadsetAudioLibrary> library_;
     bool started_ = false;
     audio::SelectedEndpoints endpoints_;

@@ -2,52 +2,16 @@
 // to its LEDs, input usages.
 #include "devices/headset/VelmoraRE6533Device.h"
 
+#include "devices/LightInfoState.h"
 #include "devices/headset/HeadsetProtocol.h"
 #include "devices/light/PairLightEngine.h"
 #include "platform/Debug.h"
-#include "profiles/ProfileList.h"
 
 #include <algorithm>
 
 namespace devices {
 
 using namespace devices::headset;
-
-namespace {
-
-light::LightState FromLightInfo(const profiles::LightInfo& i) {
-    light::LightState s;
-    s.effect = i.SelectItem;
-    s.brightness = i.Light;
-    s.speed = i.Speed;
-    s.direction = i.Fx;
-    s.colourful = i.MultiColor;
-    s.red = i.Red;
-    s.green = i.Green;
-    s.blue = i.Blue;
-    s.zzccMode = i.ZZCCLedMode;
-    s.customGroup = i.CustomGroup;
-    s.oldLedMode = i.OldLedmode;
-    return s;
-}
-
-profiles::LightInfo ToLightInfo(const light::LightState& s) {
-    profiles::LightInfo i;
-    i.SelectItem = s.effect;
-    i.Light = s.brightness;
-    i.Speed = s.speed;
-    i.Fx = s.direction;
-    i.MultiColor = s.colourful ? 1 : 0;
-    i.Red = s.red;
-    i.Green = s.green;
-    i.Blue = s.blue;
-    i.ZZCCLedMode = s.zzccMode;
-    i.CustomGroup = s.customGroup;
-    i.OldLedmode = s.oldLedMode;
-    return i;
-}
-
-}  // namespace
 
 CVelmoraRE6533Device::CVelmoraRE6533Device()
     : CVelmoraUSBDevice(
@@ -81,17 +45,7 @@ int CVelmoraRE6533Device::RenderEffectC() {
 // --- Profile ------------------------------------------------------------------
 
 void CVelmoraRE6533Device::EnsureProfileFile() {
-    const QString user = GetUserFolder();
-    if (user.isEmpty())
-        return;
-    if (GetProfileName().isEmpty())
-        SetProfileName(SelectedProfileFromList());
-    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
-        return;
-    profile_.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
-    profile_.SetDefaultProfileFile(GetDefaultProfilePath());
-    if (!GetModelFileStem().isEmpty())
-        profile_.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
+    BindProfileFiles(profile_);
 }
 
 QString CVelmoraRE6533Device::GetProfilePath() const {
@@ -99,12 +53,8 @@ QString CVelmoraRE6533Device::GetProfilePath() const {
 }
 
 int CVelmoraRE6533Device::LoadProfile() {
-    EnsureProfileFile();
-    if (profile_.GetProfileFile().isEmpty())
+    if (!ReadProfileFiles(profile_))
         return 0;
-    profile_.LoadProfileDocument(profile_.GetProfileFile());
-    if (!profile_.GetLightConfigFile().isEmpty())
-        profile_.LoadLightConfig(profile_.GetLightConfigFile());
     LoadLightState();
     presetNames_ = profile_.GetCustomEqNames();
     settings_ = CheckedSettings(profile_.GetHeadsetSettings(), int(presetNames_.size()));
@@ -139,12 +89,12 @@ void CVelmoraRE6533Device::SetPresetSetIndex(int index) {
 
 void CVelmoraRE6533Device::SetLightParams(const LightWords& words) {
     StoreLightWords(words);
-    profile_.SetLightInfo(ToLightInfo(lightState_));
+    profile_.SetLightInfo(LightInfoFromState(lightState_));
 }
 
 std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraRE6533Device::DoLoadLightState() {
     LightLoad load;
-    load.state = FromLightInfo(profile_.GetLightInfo());
+    load.state = LightStateFromInfo(profile_.GetLightInfo());
     load.colourTable = profile_.GetLightList();
     load.steps = profile_.GetLightEffect();
     const light::LightState& s = load.state;
