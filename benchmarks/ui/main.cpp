@@ -1,43 +1,43 @@
 // UI library figures:
 //  1. building a tree of 600 controls from XML and laying it out (ms);
-//  2. repainting a page of 126 animated key buttons 100 times a second
-//     (CPU time per second of animation).
+//  2. the keyboard preview: a page picture with 126 key buttons whose tinted
+//     light pictures change every frame, at 96 and 144 DPI, offscreen and
+//     under Xvfb. One line per case:
+//       keyboard preview <dpi> dpi <platform>: <fps> fps, <cpu> % of one core
+//     and the CPU time of one frame painted alone (warm caches):
+//       keyboard preview frame <dpi> dpi <platform>: <us> us per frame, <us> us per key
+//
+//   nuvaro-bench-ui [--seconds N] [--grab FOLDER] [--only-preview]
+// --grab saves the last frame of each preview case as a PNG there.
+// The Xvfb cases run in a child process under `xvfb-run -a` (skipped with a
+// note when it is not installed).
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QPainter>
-#include <QTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
+#include "KeyboardPreview.h"
 #include "ui/UIlib.h"
 
 namespace {
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 QString TreeXml() {
     // 20 rows × (1 row layout + 1 label + 28 assorted controls) = 600 controls.
     QString xml =
         QStringLiteral("<Window size='1000,640'><VerticalLayout name='root' vscrollbar='true'>");
-    int n = 1;
     for (int r = 0; r < 20; ++r) {
         xml += QStringLiteral("<HorizontalLayout height='30' childpadding='2'>");
         xml += QStringLiteral("<Label text='row %1' width='60'/>").arg(r);
-        n += 2;
-        for (int c = 0; c < 28; ++c, ++n) {
+        for (int c = 0; c < 28; ++c) {
             switch (c % 4) {
                 case 0:
                     xml += QStringLiteral(
                                "<Button name='b%1_%2' text='B' bkcolor='#FF272B34' "
-                               "hotbkcolor='#FF323742' "
-                               "borderround='8,8'/>")
+                               "hotbkcolor='#FF323742' borderround='8,8'/>")
                                .arg(r)
                                .arg(c);
                     break;
@@ -84,71 +84,80 @@ void BenchBuild() {
         controls, times[times.size() / 2], times.front(), times.back());
 }
 
-void BenchAnimation() {
-    // The keyboard page: 23 columns × 6 rows, 126 key buttons used.
-    QString xml =
-        QStringLiteral("<Window size='1000,320'><Container name='kb' bkcolor='#FF15171C'>");
-    int keys = 0;
-    for (int row = 0; row < 6 && keys < 126; ++row)
-        for (int col = 0; col < 23 && keys < 126; ++col, ++keys)
-            xml += QStringLiteral(
-                       "<Button name='k%1' float='true' pos='%2,%3,%4,%5' bkcolor='#FF272B34' "
-                       "borderround='8,8' text='K'/>")
-                       .arg(keys)
-                       .arg(10 + col * 42)
-                       .arg(10 + row * 48)
-                       .arg(10 + col * 42 + 38)
-                       .arg(10 + row * 48 + 44);
-    xml += QStringLiteral("</Container></Window>");
-    QWidget host;
-    host.resize(1000, 320);
-    ui::CPaintManagerUI pm;
-    pm.Init(&host);
-    ui::CDialogBuilder builder;
-    ui::CControlUI* root = builder.Create(xml, QString(), nullptr, &pm);
-    pm.AttachDialog(root);
-    host.show();
-    pm.UpdateLayout();
-    std::vector<ui::CControlUI*> buttons;
-    for (int i = 0; i < keys; ++i)
-        buttons.push_back(pm.FindControl(QStringLiteral("k%1").arg(i)));
+// The wired devices' light tick: new colours every 10 ms; the library
+// paints them as paced frames.
+constexpr int kLightTickHz = 100;
 
-    int frame = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++frame;
-        for (int i = 0; i < keys; ++i) {
-            // A moving rainbow wave, as the light preview does.
-            const int hue = (i * 7 + frame * 4) % 360;
-            buttons[i]->SetBkColor(QColor::fromHsv(hue, 220, 230).rgba());
-        }
-    });
-    const double seconds = 3.0;
-    QElapsedTimer wall;
-    const double cpu0 = CpuSeconds();
-    wall.start();
-    timer.start(10);
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-    timer.stop();
-    const double cpu = CpuSeconds() - cpu0;
-    const double w = wall.elapsed() / 1000.0;
-    std::printf(
-        "animation of %d key buttons at 100 Hz: %d frames in %.2f s, CPU %.1f ms per second (%.1f "
-        "%% of one core)\n",
-        keys, frame, w, cpu / w * 1000.0, cpu / w * 100.0);
-    delete root;
+// The preview cases on this process's platform.
+void BenchPreview(double seconds, const QString& grabFolder) {
+    QTemporaryDir skin;
+    if (!skin.isValid() || !bench::WritePreviewPictures(skin.path())) {
+        std::printf("keyboard preview: cannot write the pictures\n");
+        return;
+    }
+    ui::CPaintManagerUI::SetResourcePath(skin.path());
+    const QString platform = QGuiApplication::platformName() == QLatin1String("xcb")
+                                 ? QStringLiteral("Xvfb")
+                                 : QGuiApplication::platformName();
+    for (int dpi : {96, 144}) {
+        const bench::PreviewFigures f = bench::RunKeyboardPreview(
+            dpi, seconds, kLightTickHz,
+            grabFolder.isEmpty() ? QString()
+                                 : QStringLiteral("%1/keyboard-preview-%2-%3.png")
+                                       .arg(grabFolder, platform)
+                                       .arg(dpi));
+        std::printf("keyboard preview %d dpi %s: %.1f fps, %.1f %% of one core\n", dpi,
+                    qPrintable(platform), f.fps, f.cpuPercent);
+        std::printf("keyboard preview frame %d dpi %s: %.0f us per frame, %.1f us per key\n", dpi,
+                    qPrintable(platform), f.frameMicros, f.frameMicros / 126);
+        std::fflush(stdout);
+    }
+}
+
+// The same cases under Xvfb, in a child process.
+void BenchPreviewUnderXvfb(const QString& self, double seconds, const QString& grabFolder) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty()) {
+        std::printf("keyboard preview under Xvfb: skipped (xvfb-run is not installed)\n");
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                          QStringLiteral("-screen 0 1920x1080x24"), self,
+                          QStringLiteral("--only-preview"), QStringLiteral("--seconds"),
+                          QString::number(seconds), QStringLiteral("--grab"), grabFolder});
+    if (!child.waitForFinished(int(seconds * 4000) + 30000))
+        std::printf("keyboard preview under Xvfb: did not finish\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    double seconds = 5;
+    bool onlyPreview = false;
+    QString grabFolder;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = std::max(1.0, QByteArray(argv[++i]).toDouble());
+        else if (a == "--grab" && i + 1 < argc)
+            grabFolder = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--only-preview")
+            onlyPreview = true;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (onlyPreview) {
+        BenchPreview(seconds, grabFolder);
+        return 0;
+    }
     BenchBuild();
-    BenchAnimation();
+    BenchPreview(seconds, grabFolder);
+    BenchPreviewUnderXvfb(QCoreApplication::applicationFilePath(), seconds, grabFolder);
     return 0;
 }

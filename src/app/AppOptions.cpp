@@ -26,7 +26,7 @@ bool TakeValue(const QStringList& args, int& i, const QString& name, QString* va
 }
 }  // namespace
 
-AppOptions ParseOptions(const QStringList& args) {
+AppOptions ParseOptions(const QStringList& args, const QStringList& knownLanguages) {
     AppOptions o;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -57,6 +57,10 @@ AppOptions ParseOptions(const QStringList& args) {
         } else if (TakeValue(args, i, QStringLiteral("--language"), &value, &missing)) {
             if (missing)
                 o.error = QStringLiteral("--language needs a language name, e.g. --language en_US");
+            else if (!knownLanguages.isEmpty() &&
+                     !knownLanguages.contains(value, Qt::CaseInsensitive))
+                o.error =
+                    QStringLiteral("--language takes one of %1").arg(knownLanguages.join(", "));
             o.language = value;
         }
         // Anything else is not ours and is ignored.
@@ -82,10 +86,13 @@ QString HelpText() {
         "  --dpi N               use window DPI N (48, 72, 96, 120, 144, 168, 192)\n"
         "                        instead of choosing it from the screen size\n"
         "  --language NAME       show the interface in NAME (en_US, zh_CN) for\n"
-        "                        this run, without changing the stored choice\n"
+        "                        this run, without changing the stored choice; without\n"
+        "                        it: the stored choice, else the desktop's language\n"
         "  -h, --help            show this text\n"
         "\n"
-        "Other arguments are ignored. A second start brings the running window forward.\n");
+        "Other arguments are ignored. A second start brings the running window forward.\n"
+        "Ctrl+Q ends the program; so does the close button where the desktop has no\n"
+        "system tray (with one, the program keeps running there).\n");
 }
 
 }  // namespace app

@@ -18,8 +18,9 @@ struct AppOptions {
     QString error;              // set when one of our options is malformed
 };
 
-// `arguments` without the program name.
-AppOptions ParseOptions(const QStringList& arguments);
+// `arguments` without the program name. `knownLanguages` are the names
+// "--language" accepts (the language list); empty: any name.
+AppOptions ParseOptions(const QStringList& arguments, const QStringList& knownLanguages = {});
 QString HelpText();
 
 }  // namespace app

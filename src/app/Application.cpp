@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ControlRegistry.h"
+#include "app/DeviceList.h"
 #include "app/MainLanguage.h"
 #include "app/MainWnd.h"
 #include "app/ModelTable.h"
@@ -185,14 +186,17 @@ int Application::Run() {
         auto* waited = new QElapsedTimer();
         waited->start();
         QObject::connect(poll, &QTimer::timeout, window_, [this, poll, waited, &screenshotResult] {
-            const bool ready = window_->isVisible() && !window_->HasTimer(kTimerApplyDpi);
+            // Shown, sized, and every connected device past its first contact
+            // (read, lit and polled).
+            const bool ready = window_->isVisible() && !window_->HasTimer(kTimerApplyDpi) &&
+                               window_->Devices().FirstContactsDone();
             if (!ready && waited->elapsed() < 5000)
                 return;
             poll->stop();
             if (!window_->isVisible())
                 window_->BringForward();
             window_->ApplyWindowDpi();
-            QTimer::singleShot(150, window_, [this, waited, &screenshotResult] {
+            QTimer::singleShot(400, window_, [this, waited, &screenshotResult] {
                 delete waited;
                 if (!SaveScreenshot(config_.options.screenshotFile)) {
                     std::fprintf(stderr, "nuvaro-zr7: cannot write %s\n",

@@ -1,7 +1,13 @@
 #include "app/ControlRegistry.h"
 
+#include "app/DeviceOptionUI.h"
 #include "controls/CustomControls.h"
+#include "devices/DeviceControls.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/KeySetControlUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "panels/ShootControlUI.h"
 #include "platform/Debug.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlFactory.h"
@@ -32,7 +38,7 @@ const std::vector<Registration>& Registrations() {
         {"CSelectPanelUI", {}},
         {"CDeviceKeyButtonUI", {}},
         {"CUpdateInfoListItemUI", {}},
-        {"CDeviceOptionUI", {}},
+        {"CDeviceOptionUI", [] { return static_cast<ui::CControlUI*>(new CDeviceOptionUI()); }},
         {"CMpDevicePowerUI", {}},
         {"CComboEditContainerElementUI", {}},
         {"CHandImgButtonUI", {}},
@@ -68,6 +74,7 @@ constexpr TagRow kTagRows[] = {
     {"HandImgSelectButton", "CHandImgSelectButtonUI", nullptr},
     {"RedioMacroButton", "CRedioMacroButtonUI", nullptr},
     {"ComboEditContainerElement", "CComboEditContainerElementUI", nullptr},
+    {"DeviceOption", "CDeviceOptionUI", nullptr},
     {"VelmoraMousePadDevice", "CVelmoraMousePadDevice", nullptr},
     {"VelmoraRE6533Device", "CVelmoraRE6533Device", nullptr},
     {"VelmoraMouseDevice", "CVelmoraMouseDevice", nullptr},
@@ -101,6 +108,11 @@ QStringList RegisterCustomControls() {
     // The layers that provide classes register them with the factory.
     controls::RegisterCustomControls();
     panels::RegisterMpDevicePower();
+    devices::RegisterDeviceControls();
+    panels::RegisterDeviceProfile();
+    panels::RegisterLightControl();
+    panels::RegisterKeySetControl();
+    panels::RegisterShootControl();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {
@@ -129,6 +141,9 @@ BuilderRow LookupBuilderRow(const QString& tag) {
 
 ui::CControlUI* CreateMainControl(const QString& tag, ui::CPaintManagerUI* pm,
                                   ui::IDialogBuilderCallback* callback) {
+    // The page roots of the four device families.
+    if (ui::CControlUI* device = devices::CreateDeviceControl(tag))
+        return device;
     const BuilderRow row = LookupBuilderRow(tag);
     if (!row.className.isEmpty()) {
         // Only classes this program registered: a built-in control of the

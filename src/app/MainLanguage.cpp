@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QLocale>
 
 namespace app {
 
@@ -54,6 +55,32 @@ int LoadLanguageIndex() {
             return int(i);
     }
     return 0;
+}
+
+bool HasStoredLanguage() {
+    return platform::ReadSetting(QStringLiteral("LANGUAGE")).isValid();
+}
+
+QString DesktopLanguageName(const QStringList& uiLanguages) {
+    const QString first = uiLanguages.isEmpty() ? QString() : uiLanguages.first();
+    const bool chinese = first.compare(QLatin1String("zh"), Qt::CaseInsensitive) == 0 ||
+                         first.startsWith(QLatin1String("zh-"), Qt::CaseInsensitive) ||
+                         first.startsWith(QLatin1String("zh_"), Qt::CaseInsensitive);
+    return chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US");
+}
+
+int StartLanguageIndex() {
+    if (HasStoredLanguage())
+        return LoadLanguageIndex();
+    const int desktop = FindLanguageIndex(DesktopLanguageName(QLocale::system().uiLanguages()));
+    return desktop >= 0 ? desktop : 0;
+}
+
+QStringList KnownLanguageNames() {
+    QStringList names;
+    for (const LanguageEntry& e : ReadLanguageList(LanguageListPath()))
+        names << e.name;
+    return names;
 }
 
 int FindLanguageIndex(const QString& name) {
@@ -155,6 +182,7 @@ bool MainLanguage::Apply(ui::CPaintManagerUI& pm, int index, bool persist) {
     if (table.isEmpty() || !rm->LoadLanguage(table))
         platform::DebugLine(QStringLiteral("language table %1 not loaded").arg(e.file));
     rm->ReloadText();
+    platform::DebugLine(QStringLiteral("language %1").arg(e.name));
     if (persist && platform::WriteSetting(QStringLiteral("LANGUAGE"), e.id))
         platform::DebugLine(QStringLiteral("写成功！"));
     pm.NeedUpdate();

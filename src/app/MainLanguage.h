@@ -33,6 +33,17 @@ QString LanguageTableFile(const LanguageEntry& entry);
 // The index of the entry whose id equals the stored "LANGUAGE" value; 0 when
 // the value, the list or a match is missing.
 int LoadLanguageIndex();
+// Whether a language choice is stored at all.
+bool HasStoredLanguage();
+// The language a desktop asks for by its locale's interface languages
+// (QLocale::system().uiLanguages(): LANGUAGE, LC_ALL, LC_MESSAGES, LANG):
+// "zh_CN" for a Chinese one, "en_US" for every other.
+QString DesktopLanguageName(const QStringList& uiLanguages);
+// The language at start: the stored choice once there is one, else the
+// desktop's (nothing is stored until the user picks a language).
+int StartLanguageIndex();
+// The names of the language list ("en_US", "zh_CN", ...).
+QStringList KnownLanguageNames();
 // The index of the entry with this name (e.g. "en_US"), -1 when none.
 int FindLanguageIndex(const QString& name);
 

@@ -3,6 +3,8 @@
 // answers to, and the timer ids.
 #pragma once
 
+#include "hid/DiscoveryThread.h"
+
 #include <cstdint>
 
 namespace app {
@@ -14,8 +16,9 @@ inline constexpr std::uint32_t WM_MENU_COMMAND = 1145;
 inline constexpr std::uint32_t WM_DPI_NOTE = 1224;
 inline constexpr std::uint32_t WM_SHOW_SETTING_PROGRESS = 3072;
 inline constexpr std::uint32_t WM_LANGUAGE_CHANGED = 3089;
-inline constexpr std::uint32_t WM_DEVICE_ARRIVED = 3090;
-inline constexpr std::uint32_t WM_DEVICE_REMOVED = 3091;
+// Sent by the discovery thread, which defines them.
+using hid::WM_DEVICE_ARRIVED;
+using hid::WM_DEVICE_REMOVED;
 inline constexpr std::uint32_t WM_OPEN_SETTINGS = 3093;
 inline constexpr std::uint32_t WM_CLEAR_UPDATE_MARK = 3094;
 inline constexpr std::uint32_t WM_IGNORED_3330 = 3330;

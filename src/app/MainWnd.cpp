@@ -1,17 +1,25 @@
 #include "app/MainWnd.h"
 
 #include "app/ControlRegistry.h"
+#include "app/DeviceOptionUI.h"
+#include "app/MainRouteActions.h"
+#include "app/MainRoutes.h"
+#include "app/ModelTable.h"
 #include "app/PowerMonitor.h"
 #include "app/TrayMenu.h"
 #include "app/WindowPlacement.h"
 #include "appearance/AboutWnd.h"
+#include "appearance/MsgWnd.h"
+#include "devices/VelmoraUSBDevice.h"
 #include "hid/DiscoveryThread.h"
 #include "hid/HidInterface.h"
 #include "platform/Bus.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "profiles/JsonFile.h"
+#include "profiles/UserFiles.h"
 #include "ui/UIButton.h"
+#include "ui/UIContainer.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 
@@ -21,7 +29,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QProcess>
 #include <QScreen>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace app {
@@ -72,6 +83,9 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
     RegisterOwnMessages();
     if (!options_.quit)
         options_.quit = [] { QCoreApplication::quit(); };
+    devices_ = std::make_unique<DeviceList>(static_cast<DeviceListHost&>(*this), identities_);
+    routeActions_ = std::make_unique<MainRouteActions>(*this, *devices_);
+    AddMainRoutes(router_, *routeActions_);
 }
 
 CMainWnd::~CMainWnd() {
@@ -98,12 +112,18 @@ void CMainWnd::InitWindow() {
         titleButtons_[i] = m_pm.FindControl(QString::fromLatin1(kTitleButtonNames[i]));
     const QString iconPath =
         ui::CPaintManagerUI::GetResourcePath() + QStringLiteral("main/app_icon.png");
-    setWindowIcon(QIcon(iconPath));
+    QIcon icon(iconPath);
+    icon.addFile(ui::CPaintManagerUI::GetResourcePath() + QStringLiteral("main/app_icon@2x.png"));
+    setWindowIcon(icon);
     setWindowTitle(QString::fromUtf8(platform::kProductName));
     tray_ = std::make_unique<ui::CTrayIcon>();
     tray_->CreateTrayIcon(GetHWND(), iconPath, QString::fromUtf8(platform::kProductName),
                           WM_TRAY_NOTIFY);
-    hideToTray_ = ui::CTrayIcon::IsSystemTrayAvailable();
+    SetHideToTray(ui::CTrayIcon::IsSystemTrayAvailable());
+    // Ctrl+Q ends the program, with or without a tray.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    QObject::connect(quit, &QShortcut::activated, this, [this] { ExitProgram(); });
     if (options_.watchPower) {
         power_monitor_ = std::make_unique<PowerMonitor>(GetHWND());
         power_monitor_->ConnectSystemBus();
@@ -137,29 +157,27 @@ void CMainWnd::OnWindowInit() {
     }
     // 2. Tell other programs that this one drives the lights.
     BroadcastLightControl(1);
-    // 3. Language.
-    int index = LoadLanguageIndex();
-    bool persist = true;
+    // 3. Language: the stored choice, else the desktop's; --language for
+    // this run. Nothing is stored until the user picks a language.
+    int index = StartLanguageIndex();
     if (!options_.language.isEmpty()) {
         const int wanted = FindLanguageIndex(options_.language);
-        if (wanted >= 0) {
+        if (wanted >= 0)
             index = wanted;
-            persist = false;
-        } else {
+        else
             platform::DebugLine(QStringLiteral("unknown language %1").arg(options_.language));
-        }
     }
-    if (!language_.Apply(m_pm, index, persist))
+    if (!language_.Apply(m_pm, index, false))
         ApplyMainFontTable(m_pm, FaceForLanguageIndex(index));
     // 4. The identity list already holds the supported-device table.
-    // 5. Device pages are created by the device list once it exists.
-    // 6. Screen size.
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        screenWidth_ = s->geometry().width();
-        screenHeight_ = s->geometry().height();
-    }
+    // 5. The pages of the wired mouse and the wired keyboard.
+    devices_->CreateStartPages();
+    // 6. Screen size, in the device pixels the mouse counts in.
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        screenSize_ = (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
     SetLightControlText(lightControl_);
     ShowNoDeviceLink(CountConnectedEntries() == 0);
+    UpdateDeviceStrip();
     // 7. Hidden until the first discovery pass.
     hide();
     // 8. Workers.
@@ -171,24 +189,35 @@ void CMainWnd::OnWindowInit() {
 }
 
 void CMainWnd::StartWorkers() {
-    if (!options_.startDiscovery)
-        return;
-    const platform::WindowHandle target = GetHWND();
-    hid::IdentityList* list = &identities_;
-    workers_.Start(kSlotDiscovery, [target, list](const platform::StopEvent& stop) {
-        hid::DiscoveryThread::RunLoop(stop, target, *list);
-    });
+    if (options_.startDiscovery) {
+        const platform::WindowHandle target = GetHWND();
+        hid::IdentityList* list = &identities_;
+        workers_.Start(kSlotDiscovery, [target, list](const platform::StopEvent& stop) {
+            hid::DiscoveryThread::RunLoop(stop, target, *list);
+        });
+    }
+    if (options_.startLightSync) {
+        const SharedSyncState* state = &devices_->SyncState();
+        const SyncTargets* targets = &devices_->SyncDevices();
+        workers_.Start(kSlotLightSync, [state, targets](const platform::StopEvent& stop) {
+            RunLightSyncThread(stop, *state, *targets);
+        });
+    }
 }
 
 void CMainWnd::LoadMusicLightSettings() {
     const QString root = platform::GetUserDataRoot();
-    musicFile_ = root.isEmpty() ? QString() : root + QStringLiteral("AudioFile.json");
-    Json::Value doc = musicFile_.isEmpty() ? Json::Value() : profiles::readjsonFile(musicFile_);
-    if (doc.isNull()) {
-        doc = profiles::readjsonFile(platform::GetDefaultDataFolder() +
-                                     QStringLiteral("AudioFile.json"));
-        if (!doc.isNull() && !musicFile_.isEmpty() && profiles::WriteJsonFile(musicFile_, doc) != 0)
-            platform::DebugLine(QStringLiteral("cannot write %1").arg(musicFile_));
+    const QString name = QStringLiteral("AudioFile.json");
+    musicFile_ = root.isEmpty() ? QString() : root + name;
+    // A user file without "Device" comes from the template again (an
+    // unusable one is kept as ".broken" first); without a user copy the
+    // template is used as it is.
+    Json::Value doc;
+    if (!root.isEmpty() && profiles::EnsureUserFile(root, name, QString(), "Device")) {
+        doc = profiles::readjsonFile(musicFile_);
+    } else {
+        platform::DebugLine(QStringLiteral("cannot write %1").arg(musicFile_));
+        doc = profiles::readjsonFile(platform::GetDefaultDataFolder() + name);
     }
     musicDevice_ = doc.isObject() ? doc["Device"] : Json::Value();
 }
@@ -203,12 +232,12 @@ void CMainWnd::Notify(ui::TNotifyUI& msg) {
         OnWindowInit();
     } else if (type == QLatin1String(ui::DUI_MSGTYPE_WINDOWSIZE)) {
         OnWindowSize(msg);
-    } else if (type == QLatin1String(ui::DUI_MSGTYPE_CLICK)) {
-        OnClick(msg);
-        return;  // the title-bar buttons are handled here, not by the base
     } else if (type == QLatin1String("click_wpremove") || type == QLatin1String("click_wpedit")) {
         return;
+    } else if (type != QLatin1String(ui::DUI_MSGTYPE_CLICK) && msg.pSender) {
+        router_.Route(type, msg.pSender, msg.pSender->GetName(), msg.wParam, msg.lParam);
     }
+    // Every type reaches the base, "click" included: it calls OnClick.
     ui::WindowImplBase::Notify(msg);
 }
 
@@ -220,39 +249,29 @@ void CMainWnd::OnWindowSize(ui::TNotifyUI& msg) {
 }
 
 void CMainWnd::OnClick(ui::TNotifyUI& msg) {
-    ui::CControlUI* sender = msg.pSender;
-    if (!sender)
+    // The base's click handling: the "click" table (the window's caption
+    // buttons are rows of it too).
+    if (msg.pSender)
+        router_.Route(QString::fromLatin1(ui::DUI_MSGTYPE_CLICK), msg.pSender,
+                      msg.pSender->GetName(), msg.wParam, msg.lParam);
+}
+
+void CMainWnd::CloseToTray() {
+    // Without a tray a hidden window would be out of reach: the program ends.
+    if (!hideToTray_) {
+        ExitProgram();
         return;
-    const QString name = sender->GetName();
-    auto is = [&](int i, const char* n) {
-        return sender == titleButtons_[i] ||
-               name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
-    };
-    if (is(0, "closebtn")) {
-        CloseSecondaryWindows();
-        if (hideToTray_)
-            hide();
-        else
-            showMinimized();
-        SetDevicesHidden(1);
-    } else if (is(3, "minbtn")) {
-        HandleMessage(ui::WM_SYSCOMMAND, ui::SC_MINIMIZE, 0);
-    } else if (is(1, "maxbtn")) {
-        HandleMessage(ui::WM_SYSCOMMAND, ui::SC_MAXIMIZE, 0);
-    } else if (is(2, "restorebtn")) {
-        HandleMessage(ui::WM_SYSCOMMAND, ui::SC_RESTORE, 0);
-    } else if (is(4, "skinbtn")) {
-        platform::DebugLine(QStringLiteral("skin window is not part of this build yet"));
-    } else if (is(8, "setbtn")) {
-        ShowSettingsWindow(false);
-    } else if (name.compare(QLatin1String("nodevice_ok_btn"), Qt::CaseInsensitive) == 0) {
-        hide();
-    } else if (name.compare(QLatin1String("control_light_status"), Qt::CaseInsensitive) == 0) {
-        lightControl_ = lightControl_ ? 0 : 1;
-        BroadcastLightControl(lightControl_);
-        SetLightControlText(lightControl_);
-        SetDevicesEnabled(lightControl_);
     }
+    CloseSecondaryWindows();
+    hide();
+    SetDevicesHidden(1);
+}
+
+void CMainWnd::ToggleLightControl() {
+    lightControl_ = lightControl_ ? 0 : 1;
+    BroadcastLightControl(lightControl_);
+    SetLightControlText(lightControl_);
+    SetDevicesEnabled(lightControl_);
 }
 
 void CMainWnd::BroadcastLightControl(int flag) {
@@ -275,9 +294,74 @@ void CMainWnd::ShowNoDeviceLink(bool visible) {
 }
 
 int CMainWnd::CountConnectedEntries() const {
-    // Device list entries arrive with the device pages; none are connected
-    // until then.
-    return 0;
+    return devices_->CountConnectedEntries();
+}
+
+devices::CVelmoraUSBDevice* CMainWnd::FindActiveDevice() const {
+    return devices_->FindActiveDevice();
+}
+
+void CMainWnd::HostRegisterDevice(int familyType, IMainWndDevice* device) {
+    switch (familyType) {
+        case hid::kKeyboardWired:
+            AddDevice(DeviceFamily::Keyboard, device);
+            break;
+        case hid::kMouseWired:
+            AddDevice(DeviceFamily::Mouse, device);
+            break;
+        case hid::kMousepad:
+            AddDevice(DeviceFamily::Mousepad, device);
+            break;
+        default:
+            AddDevice(DeviceFamily::Headset, device);
+            break;
+    }
+}
+
+void CMainWnd::HostCloseSettingsWindow() {
+    if (ui::CWindowWnd* w = GetSecondaryWindow(SecondaryWindow::Settings))
+        w->SendMessage(ui::WM_CLOSE, 0, 0);
+}
+
+void CMainWnd::SetEditState(int state) {
+    editState_ = state ? 1 : 0;
+}
+
+void CMainWnd::HostEndEditsOfLostDevice() {
+    // Nothing is being edited: nothing to end.
+    if (editState_ != 0)
+        return;
+    // The recording stops (the macro being edited is kept) and the input
+    // hook goes; key assignments saved but not yet downloaded stay in the
+    // profile and reach the device with its next key download.
+    HandleMessage(WM_HOOK_SWITCH, 0, 0);
+    platform::DebugLine(QStringLiteral("device lost while editing: recording stopped"));
+    editState_ = 1;
+    if (ui::CControlUI* list = m_pm.FindControl(QString::fromLatin1(kEntryLayoutName)))
+        list->SetEnabled(true);
+}
+
+std::optional<QRgb> CMainWnd::ChooseColour(QRgb current) {
+    if (options_.chooseColour)
+        return options_.chooseColour(current);
+    ShowPaletteWindow();
+    return std::nullopt;
+}
+
+int CMainWnd::ShowMessage(const QString& titleId, const QString& textId, int buttons) {
+    if (options_.messageBox)
+        return options_.messageBox(titleId, textId, buttons);
+    return appearance::ShowMessageBox(this, titleId, textId, dpi_, true, buttons);
+}
+
+bool CMainWnd::StartProgram(const QString& program, const QStringList& arguments) {
+    if (options_.startProgram)
+        return options_.startProgram(program, arguments);
+    return QProcess::startDetached(program, arguments);
+}
+
+bool CMainWnd::ProgramExists(const QString& program) {
+    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 void CMainWnd::AddDevice(DeviceFamily family, IMainWndDevice* device) {
@@ -342,15 +426,10 @@ void CMainWnd::ShowSettingsWindow(bool centred) {
 void CMainWnd::ShowAboutWindow() {
     if (secondary_[std::size_t(SecondaryWindow::About)])
         return;
-    QPointer<appearance::CAboutWnd> about = new appearance::CAboutWnd();
-    about->GetPaintManager().SetDPI(dpi_);
-    about->Create(this, QStringLiteral("AboutWnd"), ui::UI_WNDSTYLE_DIALOG);
-    about->CenterWindow();
-    secondary_[std::size_t(SecondaryWindow::About)] = about.data();
-    about->ShowModal();
-    secondary_[std::size_t(SecondaryWindow::About)] = nullptr;
-    if (about)
-        about->deleteLater();
+    auto& slot = secondary_[std::size_t(SecondaryWindow::About)];
+    appearance::CAboutWnd::ShowAboutWindow(this, dpi_,
+                                           [&slot](appearance::CAboutWnd* w) { slot = w; });
+    slot = nullptr;
 }
 
 void CMainWnd::ShowPaletteWindow() {
@@ -367,6 +446,10 @@ void CMainWnd::ShowMusicWindow() {
 
 void CMainWnd::ApplyWindowDpi() {
     const bool wasShown = isVisible() && !isMinimized();
+    const bool wasMinimised = isVisible() && isMinimized();
+    // A minimised window is restored first, so it takes its new size.
+    if (wasMinimised)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect work = s ? s->availableGeometry() : QRect();
     const int dpi = AcceptDpi(options_.forcedDpi ? options_.forcedDpi : ChooseWindowDpi(work));
@@ -379,7 +462,9 @@ void CMainWnd::ApplyWindowDpi() {
     resize(m_pm.Scale(kMainWidth), m_pm.Scale(kMainHeight));
     m_pm.UpdateLayout();
     CenterOnWorkArea();
-    if (!wasShown && isVisible())
+    if (wasMinimised && !hideToTray_)
+        showMinimized();  // back where it was: without a tray, hiding would lose it
+    else if (!wasShown && isVisible())
         hide();
 }
 
@@ -449,8 +534,7 @@ void CMainWnd::OnTimer(unsigned id) {
         case kTimerItemSelect:
             break;
         case kTimerGameRestore:
-            // The active device's saved effect comes back here once device
-            // pages exist; with no active device there is nothing to restore.
+            RestoreGameLighting();
             break;
         default:
             break;
@@ -533,17 +617,43 @@ void CMainWnd::leaveEvent(QEvent* e) {
 }
 
 void CMainWnd::closeEvent(QCloseEvent* e) {
-    // A close request from the desktop acts like the close button: the
-    // program keeps running in the tray. Only the tray menu ends it.
+    // A close request from the desktop acts like the close button.
     e->ignore();
+    if (!destroyed_)
+        CloseToTray();
+}
+
+void CMainWnd::ExitProgram() {
     if (destroyed_)
         return;
+    // As the tray menu's "exit": the secondary windows first, then the end.
     CloseSecondaryWindows();
-    if (hideToTray_)
-        hide();
-    else
-        showMinimized();
-    SetDevicesHidden(1);
+    DestroyWindow();
+}
+
+void CMainWnd::SetHideToTray(bool hideToTray) {
+    hideToTray_ = hideToTray;
+    // The close button and the no-device page say what closing does.
+    if (titleButtons_[0])
+        titleButtons_[0]->SetToolTipId(hideToTray ? QStringLiteral("main_tip_close")
+                                                  : QStringLiteral("main_tip_close_exit"));
+    if (ui::CControlUI* hint = m_pm.FindControl(QStringLiteral("nodevice_hint")))
+        hint->SetTextId(hideToTray ? QStringLiteral("main_nodevice_hint")
+                                   : QStringLiteral("main_nodevice_hint_notray"));
+}
+
+void CMainWnd::UpdateDeviceStrip() {
+    // The arrows page through the entries: useless below two.
+    int entries = 0;
+    ui::CControlUI* strip = m_pm.FindControl(QStringLiteral("device_select_layout"));
+    if (auto* layout = strip ? strip->As<ui::CContainerUI>("Container") : nullptr) {
+        for (int i = 0; i < layout->GetCount(); ++i)
+            if (layout->GetItemAt(i)->IsVisible())
+                ++entries;
+    }
+    for (const char* name : {"device_select_prev", "device_select_next"})
+        if (ui::CControlUI* arrow = m_pm.FindControl(QString::fromLatin1(name)))
+            arrow->SetVisible(entries >= 2);
 }
 
 }  // namespace app

@@ -5,9 +5,12 @@
 #pragma once
 
 #include "app/CopyDataBuffers.h"
+#include "app/DeviceList.h"
 #include "app/MainLanguage.h"
 #include "app/MainMessages.h"
+#include "app/NotifyRouter.h"
 #include "app/WorkerTable.h"
+#include "devices/MainWndDevice.h"
 #include "hid/DeviceIdentity.h"
 #include "ui/UIMenu.h"
 #include "ui/UIResourceManager.h"
@@ -18,9 +21,13 @@
 #include <QHash>
 #include <QPointer>
 #include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -31,17 +38,10 @@ class Bus;
 
 namespace app {
 
+class MainRouteActions;
 class PowerMonitor;
 
-// The flags the main window sets on every device page. Device pages
-// implement it; the window holds non-owning pointers.
-class IMainWndDevice {
-public:
-    virtual ~IMainWndDevice() = default;
-    virtual void SetEnabledFlag(int flag) = 0;       // light sending on/off
-    virtual void SetPreviewFlag(int flag) = 0;       // live preview on/off
-    virtual void SetWindowHiddenFlag(int flag) = 0;  // window hidden to the tray
-};
+using devices::IMainWndDevice;
 
 enum class DeviceFamily { Mousepad, Mouse, Keyboard, Headset };
 enum class SecondaryWindow { Settings = 0, About = 1, Palette = 2, Music = 3 };
@@ -64,15 +64,24 @@ const RegisteredMessages& Registered();
 std::uint32_t RegisterGamingDeviceMessage();
 void RegisterGuidMessages();
 
-class CMainWnd : public ui::WindowImplBase, public ui::IQueryControlText {
+class CMainWnd : public ui::WindowImplBase, public ui::IQueryControlText, private DeviceListHost {
 public:
     struct Options {
         bool startDiscovery = true;    // slot 0 polls for devices
+        bool startLightSync = true;    // slot 8 draws synchronised lighting
         bool watchPower = true;        // subscribe to logind
         int forcedDpi = 0;             // 0: from the work area
         QString language;              // empty: the stored choice
         std::function<void()> quit;    // the quit message; default quits the application
         platform::Bus* bus = nullptr;  // broadcasts and incoming registered messages
+        // A colour picked for a DPI stage (starting from `current`); empty:
+        // the palette window when this build has one. nullopt: cancelled.
+        std::function<std::optional<QRgb>(QRgb current)> chooseColour;
+        // A message box (title id, text id, 0 OK / 1 OK and Cancel) -> 1
+        // confirmed; empty: the skinned message box.
+        std::function<int(const QString&, const QString&, int)> messageBox;
+        // Starts a program detached; empty: QProcess::startDetached.
+        std::function<bool(const QString&, const QStringList&)> startProgram;
     };
 
     CMainWnd();
@@ -94,7 +103,7 @@ public:
     void ShowAboutWindow();
     void ShowPaletteWindow();
     void ShowMusicWindow();
-    void CloseSecondaryWindows();
+    void CloseSecondaryWindows() override;
     void SetDevicesEnabled(int flag);
     void SetDevicesPreview(int flag);
     void SetDevicesHidden(int flag);
@@ -106,6 +115,29 @@ public:
     // The main window's end (WM_DESTROY): stops the workers and quits.
     void DestroyWindow();
     int CountConnectedEntries() const;
+    // The device of the connected, selected entry; null when none.
+    devices::CVelmoraUSBDevice* FindActiveDevice() const;
+    DeviceList& Devices() { return *devices_; }
+    const NotifyRouter& Router() const { return router_; }
+    MainRouteActions& Routes() { return *routeActions_; }
+    // The close button: secondary windows closed, window hidden (to the
+    // tray), every mouse and keyboard page window-hidden.
+    void CloseToTray();
+    // "control_light_status": the light-control flag toggled and announced.
+    void ToggleLightControl();
+    // The screen size the settings block carries, in device pixels.
+    QSize ScreenSizeInDevicePixels() const { return screenSize_; }
+    // A colour for a DPI stage (see Options::chooseColour).
+    std::optional<QRgb> ChooseColour(QRgb current);
+    // A message box with text ids; 1 confirmed.
+    int ShowMessage(const QString& titleId, const QString& textId, int buttons);
+    // Starts a program detached; false when it could not start.
+    bool StartProgram(const QString& program, const QStringList& arguments);
+    static bool ProgramExists(const QString& program);
+    // The edit state: 0 while a recording runs or key edits are not yet on
+    // the device, 1 otherwise (the start).
+    int EditState() const { return editState_; }
+    void SetEditState(int state);
     // Delivers a data record as WM_COPYDATA; true when it was accepted.
     bool DeliverCopyData(std::uint32_t kind, const QByteArray& payload);
 
@@ -131,9 +163,16 @@ public:
     void AddDevice(DeviceFamily family, IMainWndDevice* device);
     void SetSecondaryWindow(SecondaryWindow kind, ui::CWindowWnd* window);
     ui::CWindowWnd* GetSecondaryWindow(SecondaryWindow kind) const;
-    // Where the close button sends the window: the tray when there is one,
-    // else the taskbar (minimised) so the window stays reachable.
-    void SetHideToTray(bool hideToTray) { hideToTray_ = hideToTray; }
+    // Where the close button, a desktop close request and "nodevice_ok_btn"
+    // send the window: to the tray when the desktop has one; without one
+    // they end the program (as the tray menu's "exit"), since a hidden
+    // window would be out of reach. Also sets the close button's tool tip.
+    void SetHideToTray(bool hideToTray);
+    bool HidesToTray() const { return hideToTray_; }
+    // The end of the program as the tray menu's "exit" gives it (also Ctrl+Q).
+    void ExitProgram();
+    // Shows the device strip's arrows only while two or more entries show.
+    void UpdateDeviceStrip();
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -142,6 +181,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // DeviceListHost.
+    ui::CPaintManagerUI& HostPaintManager() override { return m_pm; }
+    ui::IDialogBuilderCallback* HostBuilderCallback() override { return this; }
+    platform::WindowHandle HostWindow() override { return GetHWND(); }
+    void HostRegisterDevice(int familyType, IMainWndDevice* device) override;
+    void HostCloseSettingsWindow() override;
+    void HostEndEditsOfLostDevice() override;
+    QSize HostScreenSize() const override { return screenSize_; }
+    void HostEntriesChanged() override { UpdateDeviceStrip(); }
+
     void OnWindowInit();
     void OnWindowSize(ui::TNotifyUI& msg);
     void OnClick(ui::TNotifyUI& msg) override;
@@ -152,10 +201,13 @@ private:
     void OpenTrayMenu();
     void OnMenuCommand(const QString& name);
     void OnGameEvent(ui::WPARAM wParam, ui::LPARAM lParam);
+    // Timer 1066: the effect saved by the game event comes back.
+    void RestoreGameLighting();
     void OnLightControl(ui::WPARAM wParam, ui::LPARAM lParam);
     void OnModelQuery();
     bool OnCopyData(const CopyDataRecord* record);
     void OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam);
+    bool StartFirmwareUpdater();
     void SetLightControlText(int flag);
     void ShowNoDeviceLink(bool visible);
     void StartWorkers();
@@ -172,6 +224,9 @@ private:
     std::vector<IMainWndDevice*> mousepads_, mice_, keyboards_, headsets_;
     hid::IdentityList identities_;
     std::array<QPointer<ui::CWindowWnd>, 4> secondary_;
+    std::unique_ptr<DeviceList> devices_;
+    NotifyRouter router_;
+    std::unique_ptr<MainRouteActions> routeActions_;
     WorkerTable workers_;
     QHash<unsigned, QTimer*> timers_;
     std::unique_ptr<PowerMonitor> power_monitor_;
@@ -186,8 +241,8 @@ private:
     int lightControl_ = 1;
     std::uint8_t power_ = 1;
     int firmwareCurrent_ = 0;
-    int screenWidth_ = 0;
-    int screenHeight_ = 0;
+    QSize screenSize_;
+    std::uint8_t editState_ = 1;
     bool windowInitDone_ = false;
     bool destroyed_ = false;
     bool hideToTray_ = true;

@@ -1,9 +1,11 @@
 // The message catalogue of the main window.
 #include "app/MainWnd.h"
 
+#include "app/MainRouteActions.h"
 #include "app/ModelTable.h"
 #include "app/TrayMenu.h"
 #include "appearance/MsgWnd.h"
+#include "devices/VelmoraUSBDevice.h"
 #include "platform/Bus.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
@@ -103,6 +105,8 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
         if (m_msg)
             m_msg->BeginClose();
         workers_.StopAll(std::chrono::milliseconds(1000));
+        // The devices' own threads and timers stop with them.
+        devices_->StopDevices();
         if (options_.bus) {
             options_.bus->SetTarget({});
             options_.bus->SetCopyDataHandler({});
@@ -160,16 +164,18 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
                 for (auto& w : secondary_)
                     if (w)
                         w->PostMessage(WM_LANGUAGE_CHANGED, wParam, lParam);
+                // Texts the pages compose (the logo's tool tip) follow.
+                for (int family : {hid::kMouseWired, hid::kKeyboardWired})
+                    for (devices::CVelmoraUSBDevice* d : devices_->Devices(family))
+                        d->RefreshPage();
             }
             return 0;
-        case WM_DEVICE_ARRIVED: {
-            const hid::DeviceIdentity row = identities_.Row(int(wParam));
-            platform::DebugLine(
-                QStringLiteral("device arrived: row %1 %2").arg(wParam).arg(row.DevicePath));
+        case WM_DEVICE_ARRIVED:
+            devices_->OnDeviceArrived(int(wParam));
+            BringForward();
             return 0;
-        }
         case WM_DEVICE_REMOVED:
-            platform::DebugLineF("device removed: row %u", unsigned(wParam));
+            devices_->OnDeviceRemoved(int(wParam));
             return 0;
         case WM_OPEN_SETTINGS:
             ShowSettingsWindow(true);
@@ -181,7 +187,7 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
         case WM_IGNORED_3330:
             return 0;
         case WM_ENTRY_STATE:
-            platform::DebugLineF("entry %u state %d", unsigned(wParam), int(lParam));
+            devices_->OnEntryState(int(wParam), int(lParam));
             return 0;
         case WM_FIRMWARE_OUTDATED:
             OnFirmwareOutdated(wParam, lParam);
@@ -274,8 +280,7 @@ void CMainWnd::OnTrayNotify(ui::LPARAM mouseMessage) {
 
 void CMainWnd::OnMenuCommand(const QString& name) {
     if (name == QLatin1String("exit")) {
-        CloseSecondaryWindows();
-        DestroyWindow();
+        ExitProgram();
     } else if (name == QLatin1String("about_menu")) {
         ShowAboutWindow();
     } else if (name == QLatin1String("setwnd_menu")) {
@@ -286,10 +291,29 @@ void CMainWnd::OnMenuCommand(const QString& name) {
 }
 
 void CMainWnd::OnGameEvent(ui::WPARAM wParam, ui::LPARAM lParam) {
-    // The active device's effect switch happens here once device pages
-    // exist; the restore timer runs in every case.
     platform::DebugLineF("game event %u effect %d", unsigned(wParam), int(lParam & 0xFF));
+    // The person's own effect is kept while a game effect shows: it is
+    // saved only when no game effect is showing already, so a second event
+    // within the five seconds never takes the game effect for the person's.
+    const bool gameEffectShowing = HasTimer(kTimerGameRestore);
+    if (wParam <= 2) {
+        routeActions_->LightEdit([&](devices::LightWords& words) {
+            if (!gameEffectShowing) {
+                uint32_t effect = words[0] & 0xFF;
+                if (effect == 0 || effect > 20)
+                    effect = 1;
+                words[3] = (words[3] & ~0xFF00u) | effect << 8;
+            }
+            words[0] = (words[0] & ~0xFFu) | uint32_t(lParam & 0xFF);
+        });
+    }
     StartTimer(kTimerGameRestore, kTimerGameRestoreMs);
+}
+
+void CMainWnd::RestoreGameLighting() {
+    routeActions_->LightEdit([](devices::LightWords& words) {
+        words[0] = (words[0] & ~0xFFu) | ((words[3] >> 8) & 0xFF);
+    });
 }
 
 void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
@@ -298,7 +322,10 @@ void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
         return;
     }
     firmwareCurrent_ = 0;
+    ui::CControlUI* noDevice = m_pm.FindControl(QStringLiteral("No_device_Link"));
+    const bool noDeviceShown = noDevice && noDevice->IsOwnVisible();
     ShowNoDeviceLink(true);
+    // The text says that declining closes the program.
     const int answer = appearance::ShowMessageBox(this, QStringLiteral("UpdateTiShi"),
                                                   QStringLiteral("message_text_26"), dpi_, true,
                                                   1);  // OK and Cancel
@@ -306,19 +333,27 @@ void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
         // The program cannot run with this firmware: it ends, orderly.
         platform::DebugLineF("firmware of %04x too old (%d): exiting", unsigned(wParam),
                              int(lParam));
-        CloseSecondaryWindows();
-        DestroyWindow();
+        ExitProgram();
         return;
     }
+    if (StartFirmwareUpdater())
+        return;  // the updater takes over; the page waits behind "No_device_Link"
+    // Nothing to update with: say so, and leave the device's page reachable.
+    platform::DebugLine(QStringLiteral("firmware upgrade program not started"));
+    appearance::ShowMessageBox(this, QStringLiteral("UpdateTiShi"),
+                               QStringLiteral("message_text_updater_missing"), dpi_, true, 0);
+    if (!destroyed_)
+        ShowNoDeviceLink(noDeviceShown);
+}
+
+bool CMainWnd::StartFirmwareUpdater() {
+    // The firmware upgrade program lives in the instance folder's "Update".
     const QString folder = platform::InstanceFolder() + QStringLiteral("Update/");
     const QFileInfoList programs =
         QDir(folder).entryInfoList(QDir::Files | QDir::Executable, QDir::Name);
-    if (programs.isEmpty() ||
-        !QProcess::startDetached(programs.first().absoluteFilePath(),
-                                 {QStringLiteral("On the upgrade")}, folder)) {
-        platform::DebugLine(
-            QStringLiteral("firmware upgrade program not started from %1").arg(folder));
-    }
+    return !programs.isEmpty() &&
+           QProcess::startDetached(programs.first().absoluteFilePath(),
+                                   {QStringLiteral("On the upgrade")}, folder);
 }
 
 }  // namespace app

@@ -1,7 +1,9 @@
 // nuvaro-zr7: the configuration program.
 #include "app/Application.h"
+#include "app/MainLanguage.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -10,7 +12,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     app::Application::Config config;
-    config.options = app::ParseOptions(arguments);
+    {
+        // The language list is read from the instance folder; no display needed.
+        QCoreApplication probe(argc, argv);
+        config.options = app::ParseOptions(arguments, app::KnownLanguageNames());
+    }
     if (config.options.help) {
         std::fputs(qPrintable(app::HelpText()), stdout);
         return 0;

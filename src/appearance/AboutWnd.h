@@ -2,19 +2,22 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "ui/UIWindow.h"
 
 namespace appearance {
 
-// The application's version text shown in the about window.
-inline constexpr char kAppVersionText[] = "1.0.0.0";
+// The application's version text: the build's project version.
+QString AppVersionText();
+// The product's homepage when the build names one (empty: none).
+QString HomepageUrl();
 // Window message a language change sends to open windows.
 inline constexpr ui::UINT kLanguageChangedMessage = 3089;
 
 class CAboutWnd : public ui::WindowImplBase {
 public:
-    explicit CAboutWnd(QString version = QString::fromLatin1(kAppVersionText));
+    explicit CAboutWnd(QString version = AppVersionText(), QString homepage = HomepageUrl());
     ~CAboutWnd() override;
 
     QString GetSkinFile() const override { return QStringLiteral("AboutWnd.xml"); }
@@ -28,17 +31,21 @@ public:
     // back through "text_test") followed by the version text.
     void UpdateVersionLine();
     QString GetVersionLine() const;
+    // The window is titled "  "; screen readers hear its caption.
+    QString GetAccessibleTitle() const override;
 
     // The open about window, if any (there is at most one).
     static CAboutWnd* Current();
-    // Opens it modally over `owner` (800 x 572 at 96 DPI, centred); when
-    // one is already open it is brought forward instead. Returns the close code.
-    static int ShowAboutWindow(QWidget* owner,
-                               const QString& version = QString::fromLatin1(kAppVersionText),
-                               int dpi = 96);
+    // Opens it modally over `owner` (800 x 572 at 96 DPI, centred, at `dpi`
+    // when it is an accepted dialog DPI); `opened` hears of the window once
+    // it exists. When one is already open it is brought forward instead.
+    // Returns the close code. The menu item and every caller use this.
+    static int ShowAboutWindow(QWidget* owner, int dpi = 96,
+                               const std::function<void(CAboutWnd*)>& opened = {});
 
 private:
     QString m_version;
+    QString m_homepage;
 };
 
 }  // namespace appearance

@@ -9,22 +9,17 @@
 namespace appearance {
 
 bool IsAllowedDialogDpi(int dpi) {
-    switch (dpi) {
-        case 48:
-        case 72:
-        case 96:
-        case 120:
-        case 144:
-        case 168:
-        case 192:
-            return true;
-        default:
-            return false;
-    }
+    return ui::CDPI::IsAccepted(dpi);
 }
 
 void CMsgWnd::InitWindow() {
     m_pm.SetDPI(m_dpi);
+    setWindowTitle(GetAccessibleTitle());
+}
+
+QString CMsgWnd::GetAccessibleTitle() const {
+    const ui::CControlUI* label = m_pm.FindControl(QStringLiteral("MessageTitle"));
+    return label ? label->GetText() : ui::WindowImplBase::GetAccessibleTitle();
 }
 
 void CMsgWnd::Notify(ui::TNotifyUI& msg) {
@@ -55,6 +50,7 @@ void CMsgWnd::SetTitle(const QString& title) {
         label->SetResourceText(false);
         label->SetText(title);
     }
+    setWindowTitle(label->GetText());
 }
 
 void CMsgWnd::SetText(const QString& text, bool isTextId) {

@@ -21,6 +21,8 @@ public:
     QString GetWindowClassName() const override { return QStringLiteral("MsgWnd"); }
     void InitWindow() override;
     void Notify(ui::TNotifyUI& msg) override;
+    // The box's title ("MessageTitle"), also for screen readers.
+    QString GetAccessibleTitle() const override;
 
     // Title as given (a language text id shows its text); empty keeps the skin's.
     void SetTitle(const QString& title);

@@ -45,9 +45,16 @@ void CDeviceKeyButtonUI::SetKeyUnsetImage(const QString& image) {
 }
 
 void CDeviceKeyButtonUI::SetKeyLight(std::uint32_t colour, int level, bool show) {
+    const bool visibleBefore = m_lightOn && !m_lightImage.isEmpty();
+    const bool changed =
+        show != m_lightOn || (show && (colour != m_lightColour || level != m_lightLevel));
     m_lightColour = colour;
     m_lightLevel = level;
     m_lightOn = show;
+    // The light timer pushes every tick; the window paints the changes as
+    // paced frames (none while the page cannot be seen).
+    if (changed && (visibleBefore || (m_lightOn && !m_lightImage.isEmpty())))
+        InvalidatePaced();
 }
 
 void CDeviceKeyButtonUI::SetKeySetImageHidden(bool hidden) {

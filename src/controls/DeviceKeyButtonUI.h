@@ -21,7 +21,9 @@ public:
 
     // The light: colour word red | blue << 8 | green << 16 (as the light
     // preview hands it out), level 0..255 drawn as opacity, and the switch.
-    // Stores only; the caller repaints.
+    // The one entry point for animating a light: call it on every light
+    // tick; a change is repainted with the window's next preview frame
+    // (at most 30 a second, nothing while the page cannot be seen).
     void SetKeyLight(std::uint32_t colour, int level, bool show);
     std::uint32_t GetLightColour() const { return m_lightColour; }
     int GetLightLevel() const { return m_lightLevel; }

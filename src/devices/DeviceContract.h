@@ -30,6 +30,9 @@ inline constexpr int kNothingDone = 0;
 inline constexpr int kTransferFailed = -1;
 // A device answered a value outside its range: nothing of the read is used.
 inline constexpr int kBadDeviceValue = -301;
+// A mouse key table in which no key of the mouse keeps the left button is
+// never written.
+inline constexpr int kNoLeftClick = -302;
 
 // Input usages of the secondary (consumer-control) interfaces.
 inline constexpr uint16_t kUsageSyncRequest = 0x0401;
@@ -107,7 +110,8 @@ public:
     virtual int RenderFlash() = 0;
     virtual int RenderFlashCycle() = 0;
     virtual int RenderOff() = 0;
-    // 55-57 The family's own preview renderers; base: RenderOff.
+    // 55-57 The family's own preview renderers: those of the family's light
+    //    engine (a plain engine: RenderOff).
     virtual int RenderEffectA() = 0;
     virtual int RenderEffectB() = 0;
     virtual int RenderEffectC() = 0;
@@ -165,11 +169,13 @@ public:
     // 19 EnsureProfileFile, read the profile, copy its settings into the
     //    device. 1 done, 0 when the family has no profile (base).
     virtual int LoadProfile() = 0;
-    // 25 Re-reads the profile file, SaveProfile, RefreshPage.
+    // 25 Re-reads the profile file, SaveProfile, RefreshPage (nothing
+    //    without a profile record).
     virtual void ReloadProfile() = 0;
-    // 41 Hands the profile and model file paths to the profile record.
+    // 41 Hands the profile and model file paths to the profile record (the
+    //    family's, given to the base; nothing without one).
     virtual void EnsureProfileFile() = 0;
-    // 42 The profile record's file; base "".
+    // 42 The profile record's file; "" without a record.
     virtual QString GetProfilePath() const = 0;
     // 43 Writes the working profile into its file; 1 written, 0 not.
     virtual int SaveProfile() = 0;

@@ -119,6 +119,37 @@ void CVelmoraUSBDevice::BindLightPanel() {
     lightPanel_->SetPresetLists(presets_);
 }
 
+void CVelmoraUSBDevice::MarkKeyButtons(const KeyTable& keys, int selectedKey) {
+    for (int k = 0; k < GetKeyCount(); ++k) {
+        controls::CDeviceKeyButtonUI* button = GetKeyButton(k);
+        if (!button)
+            continue;
+        const bool changed = k < int(keys.size()) &&
+                             !(keys[std::size_t(k)].current == keys[std::size_t(k)].defaultAction);
+        button->SetAssigned(changed);
+        button->SetKeySetImageHidden(!changed);
+        button->SetKeyUnsetImageHidden(k != selectedKey);
+    }
+}
+
+CVelmoraUSBDevice::KeyPanels CVelmoraUSBDevice::BindKeyPanels(int keyFamily) {
+    KeyPanels panels;
+    panels.macro = FindPanel<IMacroPanel>("MacroControlItem", kMacroPanelInterface);
+    if (panels.macro) {
+        panels.macro->SetMacroFolder(GetUserFolder());
+        panels.macro->LoadMacros();
+    }
+    panels.key = FindPanel<IKeyPanel>("KeySetControlItem", kKeyPanelInterface);
+    if (panels.key) {
+        panels.key->BindKeyControls();
+        panels.key->SetKeyFamily(keyFamily);
+        panels.key->ShowKeyPanel(false);
+        panels.key->SetMainWindow(mainWindow_);
+        panels.key->SetMacroNames(panels.macro ? panels.macro->MacroNames() : presets_.macroNames);
+    }
+    return panels;
+}
+
 void CVelmoraUSBDevice::ShowFunctionTab(int pageType) {
     functionTab_ = pageType;
     if (!functionSwitch_)

@@ -1,5 +1,5 @@
-// The profile's light record ("LightInfo") as the light state a device and
-// its light engine work with, and back.
+// The profile's light record ("LightInfo") and the engine's light state hold
+// the same bytes; these convert between them.
 #pragma once
 
 #include "devices/light/LightState.h"

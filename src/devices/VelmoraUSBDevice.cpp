@@ -1,6 +1,7 @@
 #include "devices/VelmoraUSBDevice.h"
 
 #include "controls/DeviceKeyButtonUI.h"
+#include "devices/SettingsAccess.h"
 #include "devices/light/LightFrame.h"
 #include "hid/Commands.h"
 #include "platform/Debug.h"
@@ -249,16 +250,16 @@ bool CVelmoraUSBDevice::StopThreads() {
 bool CVelmoraUSBDevice::StartLightThread() {
     if (lightThread_.IsRunning())
         return true;
-    hid::CommandChannel* channel = &channel_;
     return lightThread_.Start(
-        *engine_,
-        [channel] {
-            if (!channel->IsOpened())
-                return light::LightThread::Gate::Closed;
-            return channel->IsBusy() ? light::LightThread::Gate::Busy
-                                     : light::LightThread::Gate::Open;
-        },
-        lightExitLine_);
+        *engine_, [this] { return LightGate(); }, lightExitLine_);
+}
+
+light::LightThread::Gate CVelmoraUSBDevice::LightGate() {
+    if (!channel_.IsOpened())
+        return light::LightThread::Gate::Closed;
+    // While the device takes part in synchronised lighting the main window's
+    // thread draws its frame.
+    return channel_.IsBusy() || channel_.SyncLighting() ? light::LightThread::Gate::Busy : light::LightThread::Gate::Open;
 }
 
 void CVelmoraUSBDevice::StopLightThread() {
@@ -339,7 +340,7 @@ int CVelmoraUSBDevice::LoadLightState() {
     }
     engine_->SetZoneRecords(std::move(zones));
     engine_->SetLightSteps(std::move(steps));
-    engine_->LoadLightState(lightState_);
+    ApplyEngineState(lightState_);
     return 1;
 }
 
@@ -412,7 +413,12 @@ MusicWords CVelmoraUSBDevice::GetMusicColor() {
 
 int CVelmoraUSBDevice::OnDeviceOpened() {
     platform::DebugLine(QStringLiteral("%1: device opened").arg(GetClass()));
-    return DoOnDeviceOpened();
+    const int result = DoOnDeviceOpened();
+    // Every family animates its lights from its first contact on (the
+    // thread is started once and kept).
+    if (channel_.IsOpened())
+        StartLightThread();
+    return result;
 }
 
 int CVelmoraUSBDevice::ReadDeviceSettings() {
@@ -428,6 +434,17 @@ int CVelmoraUSBDevice::PollDeviceStatus() {
     if (pollingSuspended_ || !CanExchange())
         return kNothingDone;
     return DoPollDeviceStatus();
+}
+
+int CVelmoraUSBDevice::DoPollDeviceStatus() {
+    std::array<uint8_t, kStatusLength> status{};
+    const int r = ReadStatus(channel_, &status);
+    if (r != kDone)
+        return r;
+    status[3] = channel_.IsWireless() ? 1 : 0;
+    if (powerPanel_)
+        powerPanel_->SetPowerState(status.data(), status.size());
+    return kDone;
 }
 
 int CVelmoraUSBDevice::WriteDeviceSettings(int profile, int value, int flag, int screenWidth,

@@ -22,6 +22,7 @@
 #include "hid/CommandChannel.h"
 #include "hid/DeviceIdentity.h"
 #include "platform/Messages.h"
+#include "profiles/CBasicProfiledata.h"
 #include "ui/UIContainer.h"
 
 #include <map>
@@ -208,9 +209,9 @@ public:
     int RenderFlash() override { return engine_->RenderFlash(); }
     int RenderFlashCycle() override { return engine_->RenderFlashCycle(); }
     int RenderOff() override { return engine_->RenderOff(); }
-    int RenderEffectA() override { return engine_->RenderOff(); }
-    int RenderEffectB() override { return engine_->RenderOff(); }
-    int RenderEffectC() override { return engine_->RenderOff(); }
+    int RenderEffectA() override { return engine_->RenderEffectA(); }
+    int RenderEffectB() override { return engine_->RenderEffectB(); }
+    int RenderEffectC() override { return engine_->RenderEffectC(); }
     void OnLightTimer() override;
     void SetLightColor(int lightIndex, uint32_t word) override;
     uint32_t GetLightColor(int lightIndex) const override;
@@ -236,11 +237,11 @@ public:
                             int screenHeight) final;
 
     int LoadProfile() override { return 0; }
-    void ReloadProfile() override {}
-    void EnsureProfileFile() override {}
-    QString GetProfilePath() const override { return QString(); }
-    int SaveProfile() override { return 0; }
-    void SetPresetSetIndex(int index) override { presetSetIndex_ = index; }
+    void ReloadProfile() override;
+    void EnsureProfileFile() override;
+    QString GetProfilePath() const override;
+    int SaveProfile() override;
+    void SetPresetSetIndex(int index) override;
     int GetPresetSetIndex() const override { return presetSetIndex_; }
 
     void CheckMacroAssignments() override {}
@@ -256,6 +257,18 @@ protected:
     // Families give their engine (light count and tick rules) and traits.
     CVelmoraUSBDevice(std::unique_ptr<light::LightEngine> engine, const FamilyTraits& traits);
 
+    // A family with a profile record hands it over once (construction): the
+    // base then keeps its paths, saves it and stores the preset-set index in
+    // it. The record must live as long as the device.
+    void SetProfileRecord(profiles::CBasicProfiledata* record) { profileRecord_ = record; }
+    // The first steps of every family's LoadProfile: EnsureProfileFile, the
+    // profile file into the record, the light config beside it. False when
+    // there is no profile file to read.
+    bool LoadProfileRecord();
+    // Marks every key button "changed" (its assignment differs from its
+    // default) and the selected one.
+    void MarkKeyButtons(const KeyTable& keys, int selectedKey);
+
     // --- Hooks of the final entry points ------------------------------------
     // What LoadLightState applies: the light state, the per-light colour
     // table and the step list. nullopt: the family has none (result 0).
@@ -268,10 +281,20 @@ protected:
     virtual int DoOnDeviceOpened() { return kNothingDone; }
     // Called only when CanExchange().
     virtual int DoReadDeviceSettings() { return kNothingDone; }
-    virtual int DoPollDeviceStatus() { return kNothingDone; }
+    // Base: the six status bytes with byte 3 = 1 behind the receiver, to the
+    // power panel (mouse and keyboard).
+    virtual int DoPollDeviceStatus();
     virtual int DoWriteDeviceSettings(int, int, int, int, int) { return kNothingDone; }
     virtual int DoDownloadKeyAssignments(int, const KeyTable&) { return kNothingDone; }
     virtual int DoDownloadMacros(const std::vector<int>&) { return 0; }
+    // What LoadLightState hands the engine once the light state is set; the
+    // keyboard's engine runs on effect ids rather than effect indexes.
+    virtual void ApplyEngineState(const light::LightState& state) {
+        engine_->LoadLightState(state);
+    }
+    // What the light thread may do now: closed channel, an exchange in
+    // progress (no renders), or open.
+    virtual light::LightThread::Gate LightGate();
 
     // --- Input usages (UI thread) -------------------------------------------
     // The rules of an input usage: 0x0401/0x0402 ask for a settings read,
@@ -301,6 +324,14 @@ protected:
     // The feature panels of the page found by name (null when absent).
     void BindProfilePanel();
     void BindLightPanel();
+    // The macro panel ("MacroControlItem": user folder, first load) and the
+    // key panel ("KeySetControlItem": its controls, the key family, hidden,
+    // the main window, the macro names); null where the page has none.
+    struct KeyPanels {
+        IMacroPanel* macro = nullptr;
+        IKeyPanel* key = nullptr;
+    };
+    KeyPanels BindKeyPanels(int keyFamily);
     template <class Interface>
     Interface* FindPanel(const char* controlName, const char* interfaceName) const {
         ui::CControlUI* c = FindPageControl(QString::fromLatin1(controlName));
@@ -355,6 +386,7 @@ private:
     int deviceType_ = 0;
     int interfaceRole_ = 0;
     int presetSetIndex_ = 0;
+    profiles::CBasicProfiledata* profileRecord_ = nullptr;
     IPowerPanel* powerPanel_ = nullptr;
     IDeviceListEntry* entry_ = nullptr;
     int enabledFlag_ = 1;

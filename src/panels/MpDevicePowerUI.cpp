@@ -59,8 +59,11 @@ void CMpDevicePowerUI::ShowPowerLayout(bool show) {
 bool CMpDevicePowerUI::FindControls() {
     // Looked up on first use and kept; a missing one is looked for again
     // next time, in case the panel's content was added later.
-    if (!m_value)
+    if (!m_value) {
         m_value = Find("device_power_value");
+        if (m_value)
+            m_levelColour = m_value->GetTextColor();
+    }
     if (!m_wirelessLogo)
         m_wirelessLogo = Find("device_wuxian_logo");
     if (!m_progress) {
@@ -68,6 +71,8 @@ bool CMpDevicePowerUI::FindControls() {
         m_progress = c ? static_cast<controls::CCircleProgressUI*>(
                              c->GetInterface(QStringLiteral("CircleProgress")))
                        : nullptr;
+        if (m_progress)
+            m_ringColour = m_progress->GetBkColor();
     }
     if (!m_status)
         m_status = Find("device_power_status");
@@ -90,6 +95,10 @@ void CMpDevicePowerUI::SetPowerState(const std::uint8_t* bytes, std::size_t leng
 
     m_progress->SetValue(100 - level);
     m_value->SetText(QString::asprintf("%d%s", level, "%"));
+    // The ring's background is the charge left: red when little is left.
+    const bool low = level <= kLowBatteryLevel;
+    m_progress->SetBkColor(low ? kDangerColour : m_ringColour);
+    m_value->SetTextColor(low ? kDangerColour : m_levelColour);
 
     if (m_deviceType == kTypeKeyboard || m_deviceType == kTypeMouse)
         m_wirelessLogo->SetVisible(wireless);
@@ -98,14 +107,17 @@ void CMpDevicePowerUI::SetPowerState(const std::uint8_t* bytes, std::size_t leng
         case 0:
             m_progress->SetVisible(true);
             m_status->SetBkImage(QStringLiteral("file='power/powered.png'"));
+            m_status->SetAccessibleNameId(QStringLiteral("power_acc_battery"));
             break;
         case 1:
             m_progress->SetVisible(!wireless);
             m_status->SetBkImage(QStringLiteral("file='power/powering.png'"));
+            m_status->SetAccessibleNameId(QStringLiteral("power_acc_charging"));
             break;
         case 2:
             m_progress->SetVisible(true);
             m_status->SetBkImage(QStringLiteral("file='power/power.png'"));
+            m_status->SetAccessibleNameId(QStringLiteral("power_acc_full"));
             break;
         default:
             break;

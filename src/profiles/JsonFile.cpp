@@ -129,6 +129,14 @@ int WriteJsonFile(const QString& path, const Json::Value& document) {
     const std::string text = StyledText(document);
     if (text.empty())
         return -1;
+    // What could not be read back is not written: the old file stays.
+    if (static_cast<qint64>(text.size()) > kMaxJsonFileSize) {
+        platform::DebugLine(
+            QStringLiteral("write refused, %1 bytes is more than a file may hold: %2")
+                .arg(static_cast<qint64>(text.size()))
+                .arg(path));
+        return -1;
+    }
     return WriteFileBytes(path, QByteArray::fromStdString(text)) ? 0 : -1;
 }
 

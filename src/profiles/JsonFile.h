@@ -20,7 +20,8 @@ Json::Value readjsonFile(const QString& path);
 
 // Writes the document in styled form to a temporary file beside the target
 // and renames it over the target. Returns 0 on success and -1 when anything
-// failed; the previous file is then left as it was.
+// failed (also for a text larger than kMaxJsonFileSize, which could not be
+// read back); the previous file is then left as it was.
 int WriteJsonFile(const QString& path, const Json::Value& document);
 
 // The styled text of a value (keys in ascending byte order, 3-space indent,

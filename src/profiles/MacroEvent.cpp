@@ -2,6 +2,7 @@
 
 #include "profiles/JsonAccess.h"
 
+#include <QString>
 #include <algorithm>
 
 namespace profiles {
@@ -17,7 +18,9 @@ MacroEventRecord ToMacroEventRecord(const Json::Value& event) {
     const int delay = EventDelay(event);
     record.delayLow = static_cast<std::uint8_t>(delay & 0xFF);
     record.delayHigh = static_cast<std::uint8_t>((delay >> 8) & 0xFF);
-    const bool down = json::ToUtf8(json::Member(event, "Action")) == "down";
+    // "DOWN" is a press as well: the panels read the action ignoring case.
+    const bool down = QString::fromStdString(json::ToUtf8(json::Member(event, "Action")))
+                          .compare(QLatin1String("down"), Qt::CaseInsensitive) == 0;
     record.type = static_cast<std::uint8_t>((json::ToByte(json::Member(event, "Type")) & 0x7F) |
                                             (down ? 0x80 : 0));
     record.button = json::ToByte(json::Member(event, "Button"));

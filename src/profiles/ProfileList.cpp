@@ -3,18 +3,18 @@
 #include "platform/Debug.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/JsonFile.h"
+#include "profiles/ProfileImport.h"
 #include "profiles/TimeUuid.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace profiles {
 
 using json::Member;
 
 namespace {
-
-constexpr int kHeadsetType = 7;
 
 void SetIdentity(Json::Value& document, const QString& name, const QString& uuid) {
     json::SetText(document, "profilename", name);
@@ -55,33 +55,79 @@ Json::Value ProfileList::MakeEntry(const QString& name, const QString& uuid) {
     return entry;
 }
 
-Json::Value ProfileList::ReadList() const {
-    Json::Value list = readjsonFile(ListFilePath());
-    json::MakeObject(list);
-    const Json::Value& entries = Member(list, "profilelist");
-    // A list that no longer matches the profiles in memory is rebuilt
-    // from them, so indexes always mean the same profile.
-    if (!entries.isArray() || entries.size() != m_names.size()) {
-        Json::Value rebuilt(Json::arrayValue);
-        for (std::size_t i = 0; i < m_names.size(); ++i)
-            rebuilt.append(MakeEntry(m_names[i], m_uuids[i]));
-        list["profilelist"] = rebuilt;
+ProfileList::ListRead ProfileList::ReadList() const {
+    ListRead read;
+    const QString path = ListFilePath();
+    Json::Value file = readjsonFile(path);
+    if (!file.isObject()) {
+        const QFileInfo info(path);
+        read.unparsable = info.exists() && info.size() > 0;
+        file = Json::Value(Json::objectValue);
     }
-    return list;
+    const Json::Value& entries = Member(file, "profilelist");
+    const int fileSelect = json::ToInt(Member(file, "profileselect"), -1);
+    Json::Value usable(Json::arrayValue);
+    for (Json::ArrayIndex i = 0; i < json::ArraySize(entries); ++i) {
+        const Json::Value& entry = entries[i];
+        const QString uuid = json::ToText(Member(entry, "profileUUID"));
+        const bool duplicate = std::any_of(read.entries.begin(), read.entries.end(),
+                                           [&uuid](const Entry& e) { return e.uuid == uuid; });
+        if (!entry.isObject() || !IsSafeUuid(uuid) || duplicate) {
+            platform::DebugLine(
+                QStringLiteral("profile list entry %1 skipped: no usable profileUUID").arg(i));
+            continue;
+        }
+        if (static_cast<int>(i) == fileSelect)
+            read.selectIndex = static_cast<int>(read.entries.size());
+        read.entries.push_back({json::ToText(Member(entry, "profilename")), uuid});
+        usable.append(entry);
+    }
+    // A list that lost its entries is rebuilt from the profiles in memory.
+    if (read.entries.empty()) {
+        for (std::size_t i = 0; i < m_names.size(); ++i) {
+            read.entries.push_back({m_names[i], m_uuids[i]});
+            usable.append(MakeEntry(m_names[i], m_uuids[i]));
+        }
+    }
+    file["profilelist"] = usable;
+    read.document = std::move(file);
+    return read;
 }
 
-bool ProfileList::WriteList(const Json::Value& list) const {
+void ProfileList::TakeEntries(const ListRead& read) {
+    const int previous = m_selected;
+    m_names.clear();
+    m_uuids.clear();
+    for (const Entry& e : read.entries) {
+        m_names.push_back(e.name);
+        m_uuids.push_back(e.uuid);
+    }
+    m_selected = FindUuid(m_currentUuid);
+    if (m_selected < 0 && !m_uuids.empty()) {
+        m_selected = std::clamp(previous, 0, static_cast<int>(m_uuids.size()) - 1);
+        m_currentUuid = m_uuids[static_cast<std::size_t>(m_selected)];
+    } else if (m_uuids.empty()) {
+        m_currentUuid.clear();
+    }
+}
+
+bool ProfileList::WriteList(const ListRead& read) const {
     const QString path = ListFilePath();
-    return !path.isEmpty() && WriteJsonFile(path, list) == 0;
+    if (path.isEmpty())
+        return false;
+    // An unparsable list is never replaced without a copy.
+    if (read.unparsable && KeepBrokenCopy(path).isEmpty())
+        return false;
+    if (WriteJsonFile(path, read.document) != 0) {
+        platform::DebugLine(QStringLiteral("profile list not written: ") + path);
+        return false;
+    }
+    return true;
 }
 
 QString ProfileList::NewUuid() const {
     return NewTimeUuid([this](const QString& uuid) {
-        for (const QString& used : m_uuids) {
-            if (used == uuid)
-                return true;
-        }
-        return QFileInfo::exists(ProfilePathFor(uuid));
+        return FindUuid(uuid) >= 0 || QFileInfo::exists(ProfilePathFor(uuid));
     });
 }
 
@@ -93,6 +139,17 @@ int ProfileList::FindName(const QString& name, int except) const {
     return -1;
 }
 
+int ProfileList::FindUuid(const QString& uuid) const {
+    if (uuid.isEmpty())
+        return -1;
+    const auto it = std::find(m_uuids.begin(), m_uuids.end(), uuid);
+    return it == m_uuids.end() ? -1 : static_cast<int>(it - m_uuids.begin());
+}
+
+bool ProfileList::HasSelection() const {
+    return m_selected >= 0 && m_selected < static_cast<int>(m_names.size());
+}
+
 bool ProfileList::WriteNewProfileFile(Json::Value document, const QString& name,
                                       const QString& uuid) const {
     json::MakeObject(document);
@@ -102,135 +159,154 @@ bool ProfileList::WriteNewProfileFile(Json::Value document, const QString& name,
 }
 
 bool ProfileList::InitProfileList() {
-    const QString path = ListFilePath();
-    if (path.isEmpty())
+    if (ListFilePath().isEmpty())
         return false;
     m_names.clear();
     m_uuids.clear();
     m_selected = -1;
     m_currentUuid.clear();
 
-    Json::Value list = readjsonFile(path);
-    const Json::Value& entries = Member(list, "profilelist");
-    if (json::ArraySize(entries) == 0) {
-        const QFileInfo info(path);
-        if (info.exists() && info.size() > 0 && !list.isObject() && KeepBrokenCopy(path).isEmpty())
-            return false;  // an unreadable list is never replaced without a copy
+    ListRead read = ReadList();
+    if (read.entries.empty()) {
         const QString name = QStringLiteral("Profile1");
         const QString uuid = NewUuid();
-        json::MakeObject(list);
-        Json::Value fresh(Json::arrayValue);
-        fresh.append(MakeEntry(name, uuid));
-        list["profilelist"] = fresh;
-        list["profileselect"] = 0;
         m_names.push_back(name);
         m_uuids.push_back(uuid);
-        if (!WriteList(list))
-            platform::DebugLine(QStringLiteral("profile list not written: ") + path);
-        WriteNewProfileFile(readjsonFile(m_defaultProfilePath), name, uuid);
-    } else {
-        for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
-            m_names.push_back(json::ToText(Member(entries[i], "profilename")));
-            m_uuids.push_back(json::ToText(Member(entries[i], "profileUUID")));
-        }
+        m_selected = 0;
+        m_currentUuid = uuid;
+        // The profile file first, so the list never names a file that was
+        // never written.
+        bool written = WriteNewProfileFile(readjsonFile(m_defaultProfilePath), name, uuid);
+        Json::Value fresh(Json::arrayValue);
+        fresh.append(MakeEntry(name, uuid));
+        read.document["profilelist"] = fresh;
+        read.document["profileselect"] = 0;
+        written = WriteList(read) && written;
+        return written;
     }
-    int select = json::ToInt(Member(list, "profileselect"));
-    if (select < 0 || select >= static_cast<int>(m_names.size()))
-        select = 0;
-    return SelectProfile(select);
+    TakeEntries(read);
+    // A "profileselect" outside the list selects the first profile.
+    m_selected = read.selectIndex >= 0 ? read.selectIndex : 0;
+    m_currentUuid = m_uuids[static_cast<std::size_t>(m_selected)];
+    read.document["profileselect"] = m_selected;
+    return WriteList(read);
 }
 
 bool ProfileList::SelectProfile(int index) {
-    if (index < 0 || index >= static_cast<int>(m_names.size()))
+    if (index < 0 || index >= static_cast<int>(m_uuids.size()))
         return false;
-    m_selected = index;
-    Json::Value list = ReadList();
-    list["profileselect"] = index;
-    const QString uuid = json::ToText(Member(list["profilelist"][index], "profileUUID"));
+    const QString uuid = m_uuids[static_cast<std::size_t>(index)];
+    ListRead read = ReadList();
+    TakeEntries(read);
+    const int found = FindUuid(uuid);
+    if (found < 0)
+        return false;
+    m_selected = found;
     m_currentUuid = uuid;
-    m_uuids[index] = uuid;
-    return WriteList(list);
+    read.document["profileselect"] = found;
+    return WriteList(read);
 }
 
-bool ProfileList::AppendProfile(const QString& name, Json::Value document, bool select) {
-    Json::Value list = ReadList();
+ProfileStatus ProfileList::AppendProfile(ListRead& read, const QString& name, Json::Value document,
+                                         bool select) {
     const QString uuid = NewUuid();
+    // The profile file first: a failed list write then only removes it.
+    if (!WriteNewProfileFile(std::move(document), name, uuid))
+        return ProfileStatus::kWriteFailed;
+    const int index = static_cast<int>(m_names.size());
+    read.document["profilelist"].append(MakeEntry(name, uuid));
+    read.document["profileselect"] = select ? index : m_selected;
+    if (!WriteList(read)) {
+        QFile::remove(ProfilePathFor(uuid));
+        return ProfileStatus::kWriteFailed;
+    }
     m_names.push_back(name);
     m_uuids.push_back(uuid);
-    const int index = static_cast<int>(m_names.size()) - 1;
-    list["profilelist"][index] = MakeEntry(name, uuid);
-    if (select)
-        list["profileselect"] = index;
-    if (!WriteList(list)) {
-        m_names.pop_back();
-        m_uuids.pop_back();
-        return false;
+    if (select) {
+        m_selected = index;
+        m_currentUuid = uuid;
     }
-    return WriteNewProfileFile(std::move(document), name, uuid);
+    return ProfileStatus::kDone;
 }
 
-bool ProfileList::AddProfile() {
-    if (m_userFolder.isEmpty() || m_names.size() >= static_cast<std::size_t>(kMaxProfiles))
-        return false;
+ProfileStatus ProfileList::AddProfile() {
+    if (m_userFolder.isEmpty())
+        return ProfileStatus::kNothingToDo;
+    ListRead read = ReadList();
+    TakeEntries(read);
+    if (m_names.size() >= static_cast<std::size_t>(kMaxProfiles))
+        return ProfileStatus::kLimitReached;
     QString name;
     for (int n = 1;; ++n) {
         name = QString::asprintf("profile%d", n);
         if (FindName(name) < 0)
             break;
     }
-    return AppendProfile(name, readjsonFile(m_defaultProfilePath), true);
+    return AppendProfile(read, name, readjsonFile(m_defaultProfilePath), true);
 }
 
-bool ProfileList::CopyProfile() {
-    if (m_selected < 0 || m_selected >= static_cast<int>(m_names.size()))
-        return false;
-    QString name = m_names[m_selected];
+ProfileStatus ProfileList::CopyProfile() {
+    if (!HasSelection())
+        return ProfileStatus::kNothingToDo;
+    const QString uuid = m_currentUuid;
+    ListRead read = ReadList();
+    TakeEntries(read);
+    if (FindUuid(uuid) < 0)
+        return ProfileStatus::kNothingToDo;
+    Json::Value source = readjsonFile(ProfilePathFor(uuid));
+    if (!source.isObject()) {
+        platform::DebugLine(QStringLiteral("profile not copied, unreadable: ") +
+                            ProfilePathFor(uuid));
+        return ProfileStatus::kSourceUnreadable;
+    }
+    QString name = m_names[static_cast<std::size_t>(m_selected)];
     do {
         name = QString::asprintf("%s copy", name.toUtf8().constData());
     } while (FindName(name) >= 0);
-    const Json::Value source = readjsonFile(ProfilePathFor(m_uuids[m_selected]));
-    return AppendProfile(name, source, false);
+    return AppendProfile(read, name, std::move(source), false);
 }
 
-bool ProfileList::ImportProfile(const QString& path) {
+ProfileStatus ProfileList::ImportProfile(const QString& path) {
     if (m_userFolder.isEmpty() || path.isEmpty())
-        return false;
-    Json::Value document = readjsonFile(path);
-    if (!document.isObject() || !document.isMember("profilename") ||
-        !document.isMember("profileUUID"))
-        return false;
-    QString name = QFileInfo(path).completeBaseName();
+        return ProfileStatus::kNothingToDo;
+    Json::Value document;
+    QString name;
+    const ProfileStatus status = ReadImportFile(path, m_deviceType, &document, &name);
+    if (status != ProfileStatus::kDone)
+        return status;
+    ListRead read = ReadList();
+    TakeEntries(read);
     for (int k = 1; FindName(name) >= 0; ++k)
         name += QString::asprintf("(%d)", k);
-    return AppendProfile(name, std::move(document), false);
+    return AppendProfile(read, name, std::move(document), false);
 }
 
-bool ProfileList::ExportProfile(const QString& path) const {
-    if (path.isEmpty() || m_selected < 0)
-        return false;
-    const Json::Value list = ReadList();
-    const QString uuid =
-        json::ToText(Member(json::Element(Member(list, "profilelist"), m_selected), "profileUUID"));
-    const Json::Value document = readjsonFile(ProfilePathFor(uuid));
-    if (document.isNull())
-        return false;
-    return WriteJsonFile(path, document) == 0;
+ProfileStatus ProfileList::ExportProfile(const QString& path) const {
+    if (path.isEmpty() || !HasSelection())
+        return ProfileStatus::kNothingToDo;
+    const Json::Value document = readjsonFile(ProfilePathFor(m_currentUuid));
+    // An unreadable profile writes nothing, never "null" over the target.
+    if (!document.isObject())
+        return ProfileStatus::kSourceUnreadable;
+    return WriteJsonFile(path, document) == 0 ? ProfileStatus::kDone : ProfileStatus::kWriteFailed;
 }
 
-bool ProfileList::ResetProfile() {
-    if (m_selected < 0 || m_selected >= static_cast<int>(m_names.size()))
-        return false;
-    const Json::Value list = ReadList();
-    const Json::Value& entry = json::Element(Member(list, "profilelist"), m_selected);
-    const QString name = json::ToText(Member(entry, "profilename"));
-    const QString uuid = json::ToText(Member(entry, "profileUUID"));
-    const QString path = ProfilePathFor(uuid);
+ProfileStatus ProfileList::ResetProfile() {
+    if (!HasSelection())
+        return ProfileStatus::kNothingToDo;
+    const QString uuid = m_currentUuid;
+    ListRead read = ReadList();
+    TakeEntries(read);
+    const int index = FindUuid(uuid);
+    if (index < 0)
+        return ProfileStatus::kNothingToDo;
     Json::Value document = readjsonFile(m_defaultProfilePath);
     // Without a template there is nothing to reset to; the profile stays.
-    if (path.isEmpty() || !document.isObject())
-        return false;
-    SetIdentity(document, name, uuid);
-    if (m_deviceType == kHeadsetType) {
+    if (!json::Element(Member(document, "Device"), 0).isObject())
+        return ProfileStatus::kNoTemplate;
+    const QString path = ProfilePathFor(uuid);
+    SetIdentity(document, m_names[static_cast<std::size_t>(index)], uuid);
+    if (DeviceFamily(m_deviceType) == kFamilyHeadset) {
         const Json::Value current = readjsonFile(path);
         const Json::Value& section = json::Element(Member(current, "Device"), 0);
         for (const char* key : {"CustomEQNameInfo", "CustomEQHzValueInfo"}) {
@@ -240,61 +316,69 @@ bool ProfileList::ResetProfile() {
                     kept;
         }
     }
-    return WriteJsonFile(path, document) == 0;
+    return WriteJsonFile(path, document) == 0 ? ProfileStatus::kDone : ProfileStatus::kWriteFailed;
 }
 
-bool ProfileList::DeleteProfile() {
-    const int count = static_cast<int>(m_names.size());
-    if (m_selected < 0 || m_selected >= count || count < 2)
-        return false;
-    const int removed = m_selected;
+ProfileStatus ProfileList::DeleteProfile() {
+    if (!HasSelection() || m_names.size() < 2)
+        return ProfileStatus::kNothingToDo;
+    const QString uuid = m_currentUuid;
+    ListRead read = ReadList();
+    TakeEntries(read);
+    const int removed = FindUuid(uuid);
+    if (removed < 0 || m_names.size() < 2)
+        return ProfileStatus::kNothingToDo;
     const int next = removed > 0 ? removed - 1 : 0;
-    Json::Value list = ReadList();
-    Json::Value dropped;
-    list["profilelist"].removeIndex(static_cast<Json::ArrayIndex>(removed), &dropped);
-    list["profileselect"] = next;
+    read.document["profilelist"].removeIndex(static_cast<Json::ArrayIndex>(removed), nullptr);
+    read.document["profileselect"] = next;
     // The list is written first: a failed write leaves list and file intact.
-    if (!WriteList(list))
-        return false;
-    const QString path = ProfilePathFor(json::ToText(Member(dropped, "profileUUID")));
-    if (!path.isEmpty())
-        QFile::remove(path);
+    if (!WriteList(read))
+        return ProfileStatus::kWriteFailed;
+    const QString path = ProfilePathFor(uuid);
+    if (!QFile::remove(path) && QFileInfo::exists(path))
+        platform::DebugLine(QStringLiteral("profile file not removed: ") + path);
     m_names.erase(m_names.begin() + removed);
     m_uuids.erase(m_uuids.begin() + removed);
     m_selected = next;
-    m_currentUuid = m_uuids[next];
-    return true;
+    m_currentUuid = m_uuids[static_cast<std::size_t>(next)];
+    return ProfileStatus::kDone;
 }
 
 int ProfileList::RenameProfile(const QString& name) {
     if (name.toUtf8().contains('&'))
         return kRenameAmpersand;
-    for (int i = 0; i < static_cast<int>(m_names.size()); ++i) {
-        if (name.trimmed().isEmpty())
-            return kRenameBlank;
-        if (i != m_selected && m_names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return kRenameNameInUse;
-    }
-    if (m_selected < 0 || m_selected >= static_cast<int>(m_names.size()))
+    if (!HasSelection())
+        return kRenameNameInUse;  // nothing to rename
+    if (name.trimmed().isEmpty())
+        return kRenameBlank;
+    if (name.size() > kMaxProfileNameLength)
+        return kRenameTooLong;
+    const QString uuid = m_currentUuid;
+    ListRead read = ReadList();
+    TakeEntries(read);
+    const int index = FindUuid(uuid);
+    if (index < 0 || FindName(name, index) >= 0)
         return kRenameNameInUse;
-    Json::Value list = ReadList();
-    json::SetText(list["profilelist"][m_selected], "profilename", name);
-    if (!WriteList(list))
+    const Json::Value before = read.document;
+    json::SetText(read.document["profilelist"][index], "profilename", name);
+    if (!WriteList(read))
         return kRenameFailed;
-    m_names[m_selected] = name;
-    const QString path = ProfilePathFor(m_uuids[m_selected]);
+    const QString path = ProfilePathFor(uuid);
     Json::Value document = readjsonFile(path);
-    if (!path.isEmpty() && (document.isObject() || document.isNull())) {
+    if (document.isObject()) {
         json::SetText(document, "profilename", name);
-        WriteJsonFile(path, document);
+        if (WriteJsonFile(path, document) != 0) {
+            // The list goes back to the old name so list and file agree.
+            WriteJsonFile(ListFilePath(), before);
+            return kRenameFailed;
+        }
     }
+    m_names[static_cast<std::size_t>(index)] = name;
     return kRenameDone;
 }
 
 QString ProfileList::GetSelectedName() const {
-    if (m_selected < 0 || m_selected >= static_cast<int>(m_names.size()))
-        return QString();
-    return m_names[m_selected];
+    return HasSelection() ? m_names[static_cast<std::size_t>(m_selected)] : QString();
 }
 
 QString ProfileList::GetCurrentProfilePath() const {
@@ -302,26 +386,27 @@ QString ProfileList::GetCurrentProfilePath() const {
 }
 
 int ProfileList::GetProfileCount() const {
-    return static_cast<int>(json::ArraySize(Member(ReadList(), "profilelist")));
+    return static_cast<int>(ReadList().entries.size());
 }
 
 QString ProfileList::GetProfilePathAt(int index) const {
-    const Json::Value list = ReadList();
-    return ProfilePathFor(
-        json::ToText(Member(json::Element(Member(list, "profilelist"), index), "profileUUID")));
+    const ListRead read = ReadList();
+    if (index < 0 || index >= static_cast<int>(read.entries.size()))
+        return QString();
+    return ProfilePathFor(read.entries[static_cast<std::size_t>(index)].uuid);
 }
 
 std::vector<std::pair<QString, bool>> ProfileList::TabVisibility(int deviceType) {
     const QString cursor = QStringLiteral("cursor_Op_tab");
-    switch (deviceType) {
-        case 1:
+    switch (DeviceFamily(deviceType)) {
+        case kFamilyKeyboard:
             return {{cursor, false}};
-        case 3:
+        case kFamilyMousepad:
             return {{cursor, false},
                     {QStringLiteral("macro_Op_tab"), false},
                     {QStringLiteral("system_Op_tab"), false},
                     {QStringLiteral("key_Op_tab"), false}};
-        case kHeadsetType:
+        case kFamilyHeadset:
             return {{cursor, false},
                     {QStringLiteral("macro_Op_tab"), false},
                     {QStringLiteral("system_Op_tab"), false},

@@ -133,9 +133,33 @@ bool ShootFiles::ResetGun(int gun) {
     return CopyFileBytes(m_defaultFolder + FileName(ClampGun(gun)), path);
 }
 
+bool ShootFiles::IsShootDocument(const QByteArray& bytes) {
+    if (bytes.size() > kMaxImportBytes)
+        return false;
+    const Json::Value doc = ParseJsonText(bytes.toStdString());
+    if (!doc.isObject() || !doc["Events"].isArray())
+        return false;
+    for (const Json::Value& e : doc["Events"]) {
+        if (!e.isObject() || !e["Type"].isIntegral())
+            return false;
+        const Json::LargestInt type = e["Type"].asLargestInt();
+        if (type != 1 && type != 4 && type != 5)
+            return false;
+    }
+    return true;
+}
+
 bool ShootFiles::ImportGun(int gun, const QString& path) {
     const QString target = GunPath(gun);
-    return !path.isEmpty() && !target.isEmpty() && CopyFileBytes(path, target);
+    if (path.isEmpty() || target.isEmpty())
+        return false;
+    const QFileInfo source(path);
+    if (!source.isFile() || source.size() > kMaxImportBytes)
+        return false;
+    QByteArray bytes;
+    if (!ReadFileBytes(path, &bytes) || !IsShootDocument(bytes))
+        return false;
+    return WriteFileBytes(target, bytes);
 }
 
 bool ShootFiles::ExportGun(int gun, const QString& path) const {
@@ -147,7 +171,9 @@ std::vector<MacroEventRecord> ShootFiles::GunEvents(int gun) const {
     std::vector<MacroEventRecord> records;
     const Json::Value file = readjsonFile(GunPath(gun));
     const Json::Value& events = Member(file, "Events");
-    for (Json::ArrayIndex i = 0; i < json::ArraySize(events); ++i)
+    const Json::ArrayIndex count =
+        std::min<Json::ArrayIndex>(json::ArraySize(events), Json::ArrayIndex(kEventsPerGun));
+    for (Json::ArrayIndex i = 0; i < count; ++i)
         records.push_back(ToMacroEventRecord(events[i]));
     return records;
 }

@@ -28,6 +28,10 @@ public:
     static constexpr int kGunCount = 4;
     static constexpr int kBulletCount = 30;
     static constexpr int kEventsPerBullet = 6;
+    // The events a gun gives the mouse: its 30 bullets.
+    static constexpr int kEventsPerGun = kBulletCount * kEventsPerBullet;
+    // The largest file an import takes.
+    static constexpr qint64 kMaxImportBytes = 1024 * 1024;
 
     // "ShootData_" + n + ".Shoot".
     static QString FileName(int gun);
@@ -53,13 +57,17 @@ public:
 
     // Copies the template byte for byte over the gun's file.
     bool ResetGun(int gun);
-    // Copies a file byte for byte over the gun's file; an unreadable source
-    // changes nothing.
+    // Copies a shoot file byte for byte over the gun's file. A source that
+    // is unreadable or not a shoot file (IsShootDocument) changes nothing.
     bool ImportGun(int gun, const QString& path);
+    // A JSON object of at most kMaxImportBytes whose "Events" is an array
+    // of event objects of type 1 (button), 4 or 5 (movement).
+    static bool IsShootDocument(const QByteArray& bytes);
     // Copies the gun's file byte for byte to path.
     bool ExportGun(int gun, const QString& path) const;
 
-    // The device form of a gun's events (a missing file gives none).
+    // The device form of a gun's events, at most its kEventsPerGun bullet
+    // events (a missing file gives none; a longer file stays as it is).
     std::vector<MacroEventRecord> GunEvents(int gun) const;
 
     // The six events of a bullet as written to the file.

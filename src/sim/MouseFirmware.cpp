@@ -59,7 +59,8 @@ MouseFirmware::MouseFirmware() {
         for (int i = 0; i < 3; ++i)
             keys[size_t(k) * 3 + i] = kMouseKeys[k][i];
     AddRegion("macro", 16 * 128);
-    AddRegion("shoot", 2048);
+    // Four guns of 180 events: 16 + 4 x 2 + 4 x (4 + 4 x 180) bytes.
+    AddRegion("shoot", 2920);
     SetRule(0x05, "settings", Access::Read);
     SetRule(0x06, "settings", Access::Write);
     SetRule(0x07, "keys", Access::Read);

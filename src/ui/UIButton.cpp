@@ -1,7 +1,9 @@
 #include "ui/UIButton.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
+#include "ui/UIAccessible.h"
 #include "ui/UIContainer.h"
 #include "ui/UIManager.h"
 
@@ -40,9 +42,23 @@ void CButtonUI::SetEnabled(bool enable) {
 
 void CButtonUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
+        case UIEVENT_SETFOCUS: {
+            // The ring shows for focus the keyboard moved (Tab) or a window
+            // gave on purpose, not for the first widget of a window that
+            // was merely activated.
+            // (A window that becomes active hands the focus back to the
+            // widget that had it: that keeps its ring as it was.)
+            const auto* focus = static_cast<const QFocusEvent*>(event.qtEvent);
+            if (!focus || focus->reason() != Qt::ActiveWindowFocusReason)
+                m_bFocusVisible = !focus || focus->reason() == Qt::TabFocusReason ||
+                                  focus->reason() == Qt::BacktabFocusReason ||
+                                  focus->reason() == Qt::ShortcutFocusReason;
+            break;
+        }
         case UIEVENT_KEYDOWN:
             if (IsKeyboardEnabled() && IsEnabled() &&
-                (event.key == Qt::Key_Space || event.key == Qt::Key_Return)) {
+                (event.key == Qt::Key_Space || event.key == Qt::Key_Return ||
+                 event.key == Qt::Key_Enter)) {
                 Activate();
                 return;
             }
@@ -83,7 +99,32 @@ void CButtonUI::DoEvent(TEventUI& event) {
 }
 
 void CButtonUI::SetAttribute(const QString& name, const QString& value) {
-    CLabelUI::SetAttribute(name, value);
+    if (name.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+        SetDefault(ParseBool(value));
+    else
+        CLabelUI::SetAttribute(name, value);
+}
+
+void CButtonUI::PaintBorder(QPainter& p) {
+    // A focus the keyboard did not give draws as no focus: the first button
+    // of a window that merely became active keeps its usual look.
+    const bool focused = m_bFocused;
+    m_bFocused = focused && m_bFocusVisible;
+    CLabelUI::PaintBorder(p);
+    m_bFocused = focused;
+    if (!IsFocused() || !m_bFocusVisible || !IsEnabled())
+        return;
+    const DWORD accent = m_dwFocusBorderColor ? m_dwFocusBorderColor
+                         : m_pManager         ? m_pManager->GetDefaultSelectedBkColor()
+                                              : 0xFF19C6E6;
+    const QSize round =
+        m_pManager ? m_pManager->GetDPIObj()->Scale(m_cxyBorderRound) : m_cxyBorderRound;
+    const int ring = std::max(2, Scale(2));
+    CRenderEngine::DrawBorder(p, m_rcItem, ring, accent, round);
+    const QSize inner(std::max(0, round.width() - 2 * ring),
+                      std::max(0, round.height() - 2 * ring));
+    CRenderEngine::DrawBorder(p, m_rcItem.adjusted(ring, ring, -ring, -ring), std::max(1, Scale(1)),
+                              0xFF0B0D11, inner);
 }
 
 void CButtonUI::PaintText(QPainter& p) {
@@ -146,6 +187,12 @@ void COptionUI::Selected(bool selected, bool triggerEvent) {
     }
     if (selected)
         FollowBoundTab(triggerEvent);
+    if (changed) {
+        QAccessible::State state;
+        state.checked = true;
+        state.selected = true;
+        NotifyAccessibleState(this, state);
+    }
     if (changed && triggerEvent && m_pManager)
         m_pManager->SendNotify(this, QString::fromLatin1(DUI_MSGTYPE_SELECTCHANGED),
                                selected ? 1 : 0, 0);

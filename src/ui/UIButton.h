@@ -19,10 +19,27 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(const QString& name, const QString& value) override;
     void PaintText(QPainter& p) override;
+    // With the keyboard focus, an accent ring (and a dark line inside it,
+    // so it shows on an accent button too) over the border.
+    void PaintBorder(QPainter& p) override;
+    // The window's default button ("default" attribute): it has the focus
+    // when the window opens and Enter presses it where no button has focus.
+    bool IsDefault() const { return m_bDefault; }
+    void SetDefault(bool on) { m_bDefault = on; }
+    // Whether the focus ring shows while the button has the focus (on for
+    // keyboard focus; a window giving its default button the focus sets it).
+    void SetFocusVisible(bool on) {
+        m_bFocusVisible = on;
+        Invalidate();
+    }
     void SetPushedTextColor(DWORD c) {
         m_dwPushedTextColor = c;
         Invalidate();
     }
+
+protected:
+    bool m_bDefault = false;
+    bool m_bFocusVisible = false;  // focus came from the keyboard: show the ring
 };
 
 class COptionUI : public CButtonUI {

@@ -1,10 +1,36 @@
 #include "ui/UIColorPalette.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/UIManager.h"
 
 namespace ui {
+
+int ColorComponentFromText(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+    int value = 0;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i)
+        value = std::min(value * 10 + (t[i].unicode() - '0'), 256);  // no overflow
+    if (negative)
+        return 0;
+    return std::min(value, 255);
+}
+
+int TakeColorComponent(CControlUI* edit) {
+    if (!edit)
+        return 0;
+    const QString text = edit->GetText();
+    const int value = ColorComponentFromText(text);
+    const QString shown = QString::number(value);
+    if (text != shown)
+        edit->SetText(shown);
+    return value;
+}
 
 CColorPaletteUI::CColorPaletteUI() {
     setFocusPolicy(Qt::ClickFocus);
@@ -20,11 +46,14 @@ void* CColorPaletteUI::GetInterface(const QString& name) {
 }
 
 DWORD CColorPaletteUI::GetSelectColor() const {
-    return QColor::fromHsv(m_hue, m_sat, m_val).rgba() | 0xFF000000u;
+    return m_color;
 }
 
 void CColorPaletteUI::SetSelectColor(DWORD color) {
-    const QColor c = ToQColor(color | 0xFF000000u);
+    // The colour is kept as given: hue, saturation and value only place the
+    // markers and would not give it back exactly.
+    m_color = color | 0xFF000000u;
+    const QColor c = ToQColor(m_color);
     int h = 0, s = 0, v = 0;
     c.getHsv(&h, &s, &v);
     if (h >= 0)
@@ -64,15 +93,19 @@ void CColorPaletteUI::RebuildField() {
         m_field = QImage();
         return;
     }
-    m_field = QImage(f.size(), QImage::Format_RGB32);
-    for (int y = 0; y < f.height(); ++y) {
+    // One field pixel per device pixel: sharp on a 200 % desktop too.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(f.size()) * ratio).toSize();
+    m_field = QImage(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_field.scanLine(y));
-        const int s = 255 - y * 255 / std::max(1, f.height() - 1);
-        for (int x = 0; x < f.width(); ++x) {
-            const int h = x * 359 / std::max(1, f.width() - 1);
+        const int s = 255 - y * 255 / std::max(1, size.height() - 1);
+        for (int x = 0; x < size.width(); ++x) {
+            const int h = x * 359 / std::max(1, size.width() - 1);
             line[x] = QColor::fromHsv(h, s, 255).rgb();
         }
     }
+    m_field.setDevicePixelRatio(ratio);
 }
 
 void CColorPaletteUI::SetPos(const QRect& rc, bool needInvalidate) {
@@ -95,6 +128,8 @@ void CColorPaletteUI::PickAt(const QPoint& pt, bool notify) {
         const int x = std::clamp(pt.x() - b.left(), 0, b.width() - 1);
         m_val = x * 255 / std::max(1, b.width() - 1);
     }
+    if (m_dragPart == 1 || m_dragPart == 2)
+        m_color = QColor::fromHsv(m_hue, m_sat, m_val).rgba() | 0xFF000000u;
     Invalidate();
     if (notify && before != GetSelectColor() && m_pManager)
         m_pManager->SendNotify(this, QString::fromLatin1(DUI_MSGTYPE_COLORCHANGED));
@@ -144,7 +179,7 @@ void CColorPaletteUI::SetAttribute(const QString& name, const QString& value) {
 void CColorPaletteUI::PaintBkImage(QPainter& p) {
     CControlUI::PaintBkImage(p);
     const QRect f = FieldRect();
-    if (m_field.size() != f.size())
+    if (m_field.size() != (QSizeF(f.size()) * devicePixelRatioF()).toSize())
         RebuildField();
     if (!m_field.isNull())
         p.drawImage(f.topLeft(), m_field);

@@ -9,6 +9,17 @@
 
 namespace ui {
 
+// A colour component typed as text (red, green or blue edits beside a
+// palette): the decimal number the text starts with, after an optional sign
+// and leading blanks; no number reads 0. The result is limited to 0..255.
+int ColorComponentFromText(const QString& text);
+
+class CControlUI;
+// The component an edit holds (ColorComponentFromText of its text); the
+// edit is rewritten with the number used when its text is not exactly that
+// number ("300" -> "255", "" -> "0", "-5" -> "0"). 0 without an edit.
+int TakeColorComponent(CControlUI* edit);
+
 class CColorPaletteUI : public CControlUI {
 public:
     CColorPaletteUI();
@@ -39,6 +50,7 @@ private:
     int m_hue = 0;       // 0..359
     int m_sat = 255;     // 0..255
     int m_val = 255;     // 0..255
+    DWORD m_color = 0xFFFF0000u;  // exact: as set, or as picked
     int m_dragPart = 0;  // 0 none, 1 field, 2 bar
     QImage m_field;
 };

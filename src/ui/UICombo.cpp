@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "ui/UIManager.h"
 
@@ -14,12 +15,20 @@ namespace ui {
 // ---- drop-down window ----
 
 CComboWnd::CComboWnd(CComboUI* owner)
-    : QWidget(owner->window(), Qt::Popup | Qt::FramelessWindowHint), m_owner(owner) {
+    : QWidget(owner->window(), Qt::Popup | Qt::FramelessWindowHint),
+      m_owner(owner),
+      m_rows(owner->ShownItems()) {
     setAttribute(Qt::WA_DeleteOnClose, true);
     setMouseTracking(true);
     m_first = 0;
-    if (owner->GetCurSel() >= owner->GetDropBoxRows())
-        m_first = owner->GetCurSel() - owner->GetDropBoxRows() + 1;
+    const int selected = RowOf(owner->GetCurSel());
+    if (selected >= owner->GetDropBoxRows())
+        m_first = selected - owner->GetDropBoxRows() + 1;
+}
+
+int CComboWnd::RowOf(int item) const {
+    const auto it = std::find(m_rows.begin(), m_rows.end(), item);
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
 }
 
 int CComboWnd::RowHeight() const {
@@ -28,21 +37,21 @@ int CComboWnd::RowHeight() const {
     return pm ? pm->Scale(h) : h;
 }
 
-QRect CComboWnd::RowRect(int row) const {
+QRect CComboWnd::RowRect(int item) const {
     const int h = RowHeight();
-    return QRect(1, 1 + (row - m_first) * h, width() - 2, h);
+    return QRect(1, 1 + (RowOf(item) - m_first) * h, width() - 2, h);
 }
 
 int CComboWnd::RowAt(const QPoint& pt) const {
     if (pt.x() < 0 || pt.x() >= width() || pt.y() < 1)
         return -1;
     const int row = m_first + (pt.y() - 1) / std::max(1, RowHeight());
-    return row >= 0 && row < m_owner->GetCount() ? row : -1;
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[std::size_t(row)] : -1;
 }
 
 void CComboWnd::ScrollBy(int rows) {
     const int visible = std::max(1, (height() - 2) / std::max(1, RowHeight()));
-    m_first = std::clamp(m_first + rows, 0, std::max(0, m_owner->GetCount() - visible));
+    m_first = std::clamp(m_first + rows, 0, std::max(0, int(m_rows.size()) - visible));
     update();
 }
 
@@ -52,7 +61,8 @@ void CComboWnd::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ToQColor(m_owner->GetDropBkColor()));
     p.translate(0, 0);
     const TListInfoUI* info = m_owner->GetListInfo();
-    for (int i = m_first; i < m_owner->GetCount(); ++i) {
+    for (std::size_t row = std::size_t(m_first); row < m_rows.size(); ++row) {
+        const int i = m_rows[row];
         const QRect r = RowRect(i);
         if (r.top() > height())
             break;
@@ -110,14 +120,16 @@ void CComboWnd::keyPressEvent(QKeyEvent* e) {
             close();
             return;
         case Qt::Key_Up:
-            m_hot = std::max(0, (m_hot < 0 ? m_owner->GetCurSel() : m_hot) - 1);
+        case Qt::Key_Down: {
+            if (m_rows.empty())
+                return;
+            const int from = RowOf(m_hot < 0 ? m_owner->GetCurSel() : m_hot);
+            const int step = e->key() == Qt::Key_Up ? -1 : 1;
+            const int row = from < 0 ? 0 : std::clamp(from + step, 0, int(m_rows.size()) - 1);
+            m_hot = m_rows[std::size_t(row)];
             update();
             return;
-        case Qt::Key_Down:
-            m_hot =
-                std::min(m_owner->GetCount() - 1, (m_hot < 0 ? m_owner->GetCurSel() : m_hot) + 1);
-            update();
-            return;
+        }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (m_hot >= 0) {
@@ -260,7 +272,7 @@ bool CComboUI::Activate() {
         m_pManager->SendNotify(this, QString::fromLatin1(DUI_MSGTYPE_DROPDOWN));
     auto* w = new CComboWnd(this);
     m_pWindow = w;
-    const int rows = std::max(1, std::min(m_nDropRows, GetCount()));
+    const int rows = std::max(1, std::min(m_nDropRows, int(w->Rows().size())));
     const int h = rows * w->RowHeight() + 2;
     QPoint pos = mapToGlobal(QPoint(0, height()));
     if (QScreen* s = screen()) {
@@ -278,6 +290,21 @@ void CComboUI::CloseDropDown() {
         m_pWindow->close();
     m_pWindow = nullptr;
     Invalidate();
+}
+
+std::vector<int> CComboUI::ShownItems() const {
+    std::vector<int> shown;
+    for (int i = 0; i < GetCount(); ++i)
+        if (CControlUI* item = GetItemAt(i); item && item->IsOwnVisible())
+            shown.push_back(i);
+    return shown;
+}
+
+int CComboUI::NextShownItem(int step) const {
+    for (int i = m_iCurSel + step; i >= 0 && i < GetCount(); i += step)
+        if (CControlUI* item = GetItemAt(i); item && item->IsOwnVisible())
+            return i;
+    return -1;
 }
 
 void CComboUI::ChooseFromDropDown(int index) {
@@ -313,17 +340,17 @@ void CComboUI::DoEvent(TEventUI& event) {
         case UIEVENT_KEYDOWN:
             if (!IsEnabled())
                 return;
-            if (event.key == Qt::Key_Up && m_iCurSel > 0)
-                SelectItem(m_iCurSel - 1, false, true);
-            else if (event.key == Qt::Key_Down && m_iCurSel + 1 < GetCount())
-                SelectItem(m_iCurSel + 1, false, true);
-            else if (event.key == Qt::Key_Space || event.key == Qt::Key_Return)
+            if (event.key == Qt::Key_Up || event.key == Qt::Key_Down) {
+                const int next = NextShownItem(event.key == Qt::Key_Up ? -1 : 1);
+                if (next >= 0)
+                    SelectItem(next, false, true);
+            } else if (event.key == Qt::Key_Space || event.key == Qt::Key_Return)
                 Activate();
             return;
         case UIEVENT_SCROLLWHEEL:
             if (IsEnabled() && hasFocus()) {
-                const int next = m_iCurSel + (event.wParam == 0 ? -1 : 1);
-                if (next >= 0 && next < GetCount())
+                const int next = NextShownItem(event.wParam == 0 ? -1 : 1);
+                if (next >= 0)
                     SelectItem(next, false, true);
                 return;
             }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <vector>
 
 #include "ui/UIList.h"
 
@@ -16,11 +17,14 @@ class CComboUI;
 class CComboWnd : public QWidget {
 public:
     explicit CComboWnd(CComboUI* owner);
+    // Rows are the owner's shown items (hidden items are not offered);
+    // RowAt answers and RowRect takes an item index.
     int RowAt(const QPoint& pt) const;
-    QRect RowRect(int row) const;
+    QRect RowRect(int item) const;
     int RowHeight() const;
     int HotRow() const { return m_hot; }
     void ScrollBy(int rows);
+    const std::vector<int>& Rows() const { return m_rows; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -31,7 +35,9 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    int RowOf(int item) const;
     CComboUI* m_owner;
+    std::vector<int> m_rows;
     int m_hot = -1;
     int m_first = 0;
 };
@@ -70,6 +76,8 @@ public:
     void SetDropBoxRows(int rows) { m_nDropRows = std::max(1, rows); }
     // What the drop-down calls on a user's choice.
     void ChooseFromDropDown(int index);
+    // The items a user can choose (hidden ones are left out), in order.
+    std::vector<int> ShownItems() const;
 
     void SetPos(const QRect& rc, bool needInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
@@ -82,6 +90,8 @@ public:
 protected:
     QSize LayoutChildren(const QRect& rc) override;
     void Reindex();
+    // The next shown item from the selection in `step`'s direction, -1.
+    int NextShownItem(int step) const;
 
     TListInfoUI m_info;
     int m_iCurSel = -1;

@@ -91,6 +91,34 @@ void CContainerUI::RemoveAll() {
         RemoveAt(static_cast<int>(m_items.size()) - 1);
 }
 
+void CContainerUI::OnBackgroundChanged() {
+    auto opaque = [](DWORD c) { return (c >> 24) == 0xFF; };
+    auto opaqueOrUnset = [&](DWORD c) { return c == 0 || opaque(c); };
+    const bool covers = opaque(m_dwBackColor) && opaqueOrUnset(m_dwBackColor2) &&
+                        opaqueOrUnset(m_dwHotBkColor) && opaqueOrUnset(m_dwPushedBkColor) &&
+                        opaqueOrUnset(m_dwDisabledBkColor) && m_cxyBorderRound.isNull();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
+void CContainerUI::PaintBkColor(QPainter& p) {
+    // An opaque colour with a picture over it is one ready opaque picture,
+    // copied rather than filled and then blended at every repaint.
+    m_bBkImageDrawn =
+        testAttribute(Qt::WA_OpaquePaintEvent) && m_dwBackColor2 == 0 && m_dwHotBkColor == 0 &&
+        m_dwPushedBkColor == 0 && m_dwDisabledBkColor == 0 &&
+        CRenderEngine::DrawBackground(p, m_pManager, m_rcItem, m_sBkImage, m_dwBackColor);
+    if (!m_bBkImageDrawn)
+        CControlUI::PaintBkColor(p);
+}
+
+void CContainerUI::PaintBkImage(QPainter& p) {
+    if (m_bBkImageDrawn) {
+        m_bBkImageDrawn = false;
+        return;
+    }
+    CControlUI::PaintBkImage(p);
+}
+
 TMargins CContainerUI::GetInset() const {
     return m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcInset) : m_rcInset;
 }

@@ -68,6 +68,8 @@ public:
     void SetAttribute(const QString& name, const QString& value) override;
     void DoEvent(TEventUI& event) override;
     void ReloadText() override;
+    void PaintBkColor(QPainter& p) override;
+    void PaintBkImage(QPainter& p) override;
 
     // Called by the scroll bars.
     void OnScrollBarChanged();
@@ -76,6 +78,7 @@ protected:
     // Lays the children into `rc` (content area, already inset) and returns
     // the size the content needs (for scrolling).
     virtual QSize LayoutChildren(const QRect& rc);
+    void OnBackgroundChanged() override;
     void SetFloatPos(CControlUI* child);
     QRect ContentRect(const QRect& rc, bool withScrollBars) const;
     void ProcessScrollBars(const QRect& rc, QSize needed);
@@ -88,6 +91,7 @@ protected:
     CScrollBarUI* m_pVScroll = nullptr;
     CScrollBarUI* m_pHScroll = nullptr;
     bool m_bScrollProcess = false;
+    bool m_bBkImageDrawn = false;  // PaintBkColor drew the picture with the colour
 };
 
 class CVerticalLayoutUI : public CContainerUI {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "ui/UIAccessible.h"
 #include "ui/UIContainer.h"
 #include "ui/UIManager.h"
 #include "ui/UIResourceManager.h"
@@ -117,6 +118,7 @@ void CControlUI::SetText(const QString& text) {
         return;
     m_sText = text;
     Invalidate();
+    NotifyAccessibleName(this);
 }
 
 void CControlUI::SetTextId(const QString& id) {
@@ -145,6 +147,15 @@ QString CControlUI::GetToolTip() const {
 void CControlUI::SetToolTip(const QString& tip) {
     m_sToolTip = tip;
     setToolTip(GetToolTip());
+}
+
+QString CControlUI::GetAccessibleName() const {
+    QString name = GetText();
+    if (name.trimmed().isEmpty())
+        name = GetToolTip();
+    if (name.trimmed().isEmpty() && !m_sAccessibleNameId.isEmpty())
+        name = CResourceManager::GetInstance()->GetText(m_sAccessibleNameId);
+    return name.trimmed();
 }
 
 void CControlUI::SetToolTipId(const QString& id) {
@@ -309,11 +320,13 @@ void CControlUI::SetMaxHeight(int cy) {
 void CControlUI::SetBkColor(DWORD color) {
     if (m_dwBackColor != color) {
         m_dwBackColor = color;
+        OnBackgroundChanged();
         Invalidate();
     }
 }
 void CControlUI::SetBkColor2(DWORD color) {
     m_dwBackColor2 = color;
+    OnBackgroundChanged();
     Invalidate();
 }
 void CControlUI::SetBkImage(const QString& image) {
@@ -342,6 +355,7 @@ void CControlUI::SetBorderSize(int size) {
 }
 void CControlUI::SetBorderRound(const QSize& round) {
     m_cxyBorderRound = round;
+    OnBackgroundChanged();
     Invalidate();
 }
 void CControlUI::SetFont(int id) {
@@ -398,6 +412,8 @@ void CControlUI::SetAttribute(const QString& name, const QString& value) {
         SetToolTip(value);
     } else if (n == QLatin1String("tooltipid")) {
         SetToolTipId(value);
+    } else if (n == QLatin1String("accessiblename")) {
+        SetAccessibleNameId(value);
     } else if (n == QLatin1String("userdata")) {
         SetUserData(value);
     } else if (n == QLatin1String("tag")) {
@@ -764,6 +780,13 @@ void CControlUI::Invalidate() {
     update();
 }
 
+void CControlUI::InvalidatePaced() {
+    if (m_pManager)
+        m_pManager->GetFramePacer().Request(this);
+    else
+        update();
+}
+
 void CControlUI::NeedUpdate() {
     m_bUpdateNeeded = true;
     if (m_pManager)
@@ -896,6 +919,11 @@ void CControlUI::keyPressEvent(QKeyEvent* e) {
         ch.chKey = e->text().at(0);
         Event(ch);
     }
+    // Escape, and Enter where no interactive control takes it, belong to
+    // the window (close a modal window, press its default button).
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (e->key() == Qt::Key_Escape || (enter && !(GetControlFlags() & UIFLAG_INTERACTIVE)))
+        e->ignore();
 }
 
 void CControlUI::keyReleaseEvent(QKeyEvent* e) {

@@ -56,6 +56,11 @@ class CControlUI : public QWidget {
     virtual QString GetToolTip() const;
     virtual void SetToolTip(const QString& tip);
     void SetToolTipId(const QString& id);
+    // The name a screen reader speaks: the text, else the tool tip, else
+    // the text of the skin's "accessiblename" text id.
+    virtual QString GetAccessibleName() const;
+    QString GetAccessibleNameId() const { return m_sAccessibleNameId; }
+    void SetAccessibleNameId(const QString& id) { m_sAccessibleNameId = id; }
     QString GetUserData() const { return m_sUserData; }
     void SetUserData(const QString& data) { m_sUserData = data; }
     std::uintptr_t GetTag() const { return m_tag; }
@@ -151,14 +156,17 @@ class CControlUI : public QWidget {
     QString GetDisabledImage() const { return m_sDisabledImage; }
     void SetHotBkColor(DWORD c) {
         m_dwHotBkColor = c;
+        OnBackgroundChanged();
         Invalidate();
     }
     void SetPushedBkColor(DWORD c) {
         m_dwPushedBkColor = c;
+        OnBackgroundChanged();
         Invalidate();
     }
     void SetDisabledBkColor(DWORD c) {
         m_dwDisabledBkColor = c;
+        OnBackgroundChanged();
         Invalidate();
     }
     void SetHotBorderColor(DWORD c) {
@@ -205,6 +213,10 @@ class CControlUI : public QWidget {
 
     // Redraw and relayout requests.
     void Invalidate();
+    // Redraw with the window's next preview frame: requests of many
+    // controls become one repaint, at most 30 a second, and none while the
+    // control cannot be seen (see CFramePacer). For animated looks (lights).
+    void InvalidatePaced();
     void NeedUpdate();        // this control's size changed: relayout
     void NeedParentUpdate();  // the parent's layout changed
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
@@ -213,6 +225,7 @@ class CControlUI : public QWidget {
     void ForgetManager() { m_pManager = nullptr; }
 
 protected:
+    friend class CFramePacer;
     // Qt → DoEvent translation.
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -230,6 +243,10 @@ protected:
 
     QPoint ToRoot(const QPointF& local) const;
     void ApplyQtVisibility();
+    // A background colour, its variants or the corners changed. Containers
+    // whose background covers them opaquely tell Qt so, which then paints
+    // nothing of what lies under them.
+    virtual void OnBackgroundChanged() {}
     // Helpers for derived controls.
     DWORD CurrentTextColor() const;
     QRect TextRect() const;  // control rectangle minus text padding
@@ -241,6 +258,7 @@ protected:
     bool m_bResourceText = false;
     QString m_sToolTip;
     bool m_bResourceToolTip = false;
+    QString m_sAccessibleNameId;
     QString m_sUserData;
     std::uintptr_t m_tag = 0;
     bool m_bVisible = true;
@@ -253,6 +271,7 @@ protected:
     bool m_bMenuUsed = false;
     bool m_bUpdateNeeded = true;
     bool m_bInited = false;
+    bool m_bFramePending = false;  // waits for the next preview frame
     UINT m_uButtonState = 0;
     QRect m_rcItem;
     QRect m_rcFloat;

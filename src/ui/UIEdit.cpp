@@ -52,6 +52,15 @@ QString CEditUI::GetText() const {
     return m_edit->text();
 }
 
+QString CEditUI::GetAccessibleName() const {
+    QString name = GetToolTip();
+    if (name.trimmed().isEmpty() && !m_sAccessibleNameId.isEmpty())
+        name = CResourceManager::GetInstance()->GetText(m_sAccessibleNameId);
+    if (name.trimmed().isEmpty())
+        name = m_edit->placeholderText();
+    return name.trimmed();
+}
+
 void CEditUI::SetText(const QString& text) {
     // A text id is resolved once; the edit holds plain text afterwards.
     const QString shown = m_bResourceText ? CResourceManager::GetInstance()->GetText(text) : text;

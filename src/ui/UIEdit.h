@@ -20,6 +20,9 @@ public:
     QString GetText() const override;
     // From code: no "textchanged".
     void SetText(const QString& text) override;
+    // An edit is named by its tool tip, its "accessiblename" or its prompt,
+    // never by what is typed in it (that is its value).
+    QString GetAccessibleName() const override;
     void SetMaxChar(int max);
     int GetMaxChar() const { return m_iMaxChar; }
     void SetReadOnly(bool readOnly);

@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -11,8 +12,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/Folders.h"
 #include "platform/Debug.h"
+#include "platform/Folders.h"
+#include "ui/UIAccessible.h"
 #include "ui/UIControl.h"
 #include "ui/UIResourceManager.h"
 
@@ -43,6 +45,7 @@ QRect CDPI::Scale(const QRect& rc) const {
 
 CPaintManagerUI::CPaintManagerUI() {
     managers().push_back(this);
+    InstallAccessibility();
 }
 
 CPaintManagerUI::~CPaintManagerUI() {
@@ -81,6 +84,7 @@ void CPaintManagerUI::Init(QWidget* host, const QString& name) {
         m_host->removeEventFilter(this);
     m_host = host;
     m_name = name;
+    m_framePacer.SetHost(host);
     if (host)
         host->installEventFilter(this);
 }
@@ -204,6 +208,8 @@ void CPaintManagerUI::SetDPI(int dpi) {
 void CPaintManagerUI::ResetDPIAssets() {
     // Pictures may have a higher-resolution variant for the new scale.
     m_images.clear();
+    m_imagesHi.clear();
+    m_imageCache.Clear();
     if (m_root) {
         NeedUpdate();
         UpdateLayout();
@@ -316,6 +322,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
     if (!control)
         return;
     KillTimer(control);
+    m_framePacer.Forget(control);
     const QString name = control->GetName();
     if (!name.isEmpty() && m_names.value(name) == control)
         m_names.remove(name);
@@ -519,16 +526,23 @@ QString CPaintManagerUI::ResolveFile(const QString& name) const {
     return s_resourcePath + n;
 }
 
+qreal CPaintManagerUI::GetDrawScale() const {
+    const qreal ratio = m_host ? m_host->devicePixelRatioF() : qApp->devicePixelRatio();
+    return m_dpi.Factor() * ratio;
+}
+
 TImagePtr CPaintManagerUI::GetImageEx(const QString& name, DWORD mask) {
     if (name.isEmpty())
         return nullptr;
+    const bool hiRes = GetDrawScale() > 1.0;
+    QHash<QString, TImagePtr>& images = hiRes ? m_imagesHi : m_images;
     const QString key = mask ? name + QLatin1Char('#') + QString::number(mask, 16) : name;
-    auto it = m_images.find(key);
-    if (it != m_images.end())
+    auto it = images.find(key);
+    if (it != images.end())
         return it.value();
     const QString path = ResolveFile(name);
     auto info = std::make_shared<TImageInfo>();
-    if (m_dpi.GetDPI() > 96) {
+    if (hiRes) {
         const QFileInfo fi(path);
         const QString hi = fi.path() + QLatin1Char('/') + fi.completeBaseName() +
                            QStringLiteral("@2x.") + fi.suffix();
@@ -545,7 +559,7 @@ TImagePtr CPaintManagerUI::GetImageEx(const QString& name, DWORD mask) {
     }
     if (info->image.isNull()) {
         platform::DebugLine(QStringLiteral("UI: cannot load picture \"%1\"").arg(name));
-        m_images.insert(key, nullptr);  // do not retry every paint
+        images.insert(key, nullptr);  // do not retry every paint
         return nullptr;
     }
     info->image = info->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -561,7 +575,7 @@ TImagePtr CPaintManagerUI::GetImageEx(const QString& name, DWORD mask) {
         }
         info->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    m_images.insert(key, info);
+    images.insert(key, info);
     return info;
 }
 
@@ -570,14 +584,18 @@ TImagePtr CPaintManagerUI::AddImage(const QString& name, const QImage& image, DW
     info->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QString key = mask ? name + QLatin1Char('#') + QString::number(mask, 16) : name;
     m_images.insert(key, info);
+    m_imagesHi.insert(key, info);
     return info;
 }
 
 void CPaintManagerUI::RemoveImage(const QString& name) {
     m_images.remove(name);
+    m_imagesHi.remove(name);
 }
 void CPaintManagerUI::RemoveAllImages() {
     m_images.clear();
+    m_imagesHi.clear();
+    m_imageCache.Clear();
 }
 
 const TDrawInfo& CPaintManagerUI::GetDrawInfo(const QString& imageString) {

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "ui/UIDefines.h"
+#include "ui/UIFramePacer.h"
+#include "ui/UIImageCache.h"
 #include "ui/UIRender.h"
 
 class QWidget;
@@ -27,6 +29,9 @@ class CControlUI;
 // DPI scaling: every pixel attribute is in 96-DPI units.
 class CDPI {
 public:
+    // The DPI values a window accepts when one is set explicitly: 48, 72,
+    // 96, 120, 144, 168 and 192.
+    static bool IsAccepted(int dpi) { return dpi >= 48 && dpi <= 192 && dpi % 24 == 0; }
     int GetDPI() const { return m_dpi; }
     int GetScale() const { return m_dpi * 100 / 96; }  // percent
     void SetDPI(int dpi) { m_dpi = dpi; }
@@ -153,8 +158,15 @@ public:
     void SetFocus(CControlUI* control);
 
     // Pictures, cached by name (and mask). Relative names resolve against
-    // the resource path; at DPI above 96 an "@2x" variant is preferred.
+    // the resource path; where the window draws above 100 % (DPI / 96 times
+    // the screen's device pixel ratio) an "@2x" variant is preferred.
     TImagePtr GetImageEx(const QString& name, DWORD mask = 0);
+    // DPI / 96 × the host's device pixel ratio: device pixels per skin pixel.
+    qreal GetDrawScale() const;
+    // Pictures scaled to their drawn size and tinted lights, ready to blend.
+    CImageCache& GetImageCache() { return m_imageCache; }
+    // The repaints of animated controls, paced into frames.
+    CFramePacer& GetFramePacer() { return m_framePacer; }
     TImagePtr AddImage(const QString& name, const QImage& image, DWORD mask = 0);
     void RemoveImage(const QString& name);
     void RemoveAllImages();
@@ -228,7 +240,10 @@ private:
     QVector<INotifyUI*> m_notifiers;
     QVector<IMessageFilterUI*> m_filters;
     QHash<TimerKey, QTimer*> m_timers;
-    QHash<QString, TImagePtr> m_images;
+    QHash<QString, TImagePtr> m_images;    // pictures for drawing at 100 %
+    QHash<QString, TImagePtr> m_imagesHi;  // pictures for drawing above 100 %
+    CImageCache m_imageCache;
+    CFramePacer m_framePacer;
     QHash<QString, TDrawInfo> m_drawInfos;
     QMap<int, TFontInfo> m_fonts;
     TFontInfo m_defaultFont{QString(), 14};

@@ -1,5 +1,7 @@
 #include "ui/UIProgress.h"
 
+#include "ui/UIAccessible.h"
+
 #include <QPainter>
 
 #include "ui/UIManager.h"
@@ -47,6 +49,7 @@ void CProgressUI::SetValue(int value) {
         return;
     m_nValue = value;
     Invalidate();
+    NotifyAccessibleValue(this, value);
 }
 
 void CProgressUI::SetAttribute(const QString& name, const QString& value) {

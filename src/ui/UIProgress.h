@@ -53,6 +53,7 @@ public:
     QSize GetThumbSize() const { return m_szThumb; }  // 96-DPI units
     void SetThumbSize(QSize size);
     QRect GetThumbRect() const;
+    QString GetThumbImage() const { return m_sThumbImage; }
     void SetThumbImage(const QString& s) {
         m_sThumbImage = s;
         Invalidate();

@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
+#include "ui/UIImageCache.h"
 #include "ui/UIManager.h"
 
 namespace ui {
@@ -219,11 +221,78 @@ static void drawPiece(QPainter& p, const QImage& img, const QRect& dst, const QR
     p.restore();
 }
 
+void DrawImageSlices(QPainter& p, const QImage& img, const QRect& srcRect,
+                     const TMargins& srcCorner, const QRect& dest, const TMargins& destCorner,
+                     bool hole, bool tiledX, bool tiledY) {
+    if (srcCorner == TMargins{}) {
+        if (!hole)
+            drawPiece(p, img, dest, srcRect, tiledX, tiledY);
+        return;
+    }
+    // Nine slices: corners keep their size, edges stretch (or tile) along
+    // one axis, the centre both (left out with "hole").
+    const TMargins& sc = srcCorner;
+    const TMargins& dc = destCorner;
+    const int sx[4] = {srcRect.left(), srcRect.left() + sc.left, srcRect.right() + 1 - sc.right,
+                       srcRect.right() + 1};
+    const int sy[4] = {srcRect.top(), srcRect.top() + sc.top, srcRect.bottom() + 1 - sc.bottom,
+                       srcRect.bottom() + 1};
+    const int dx[4] = {dest.left(), dest.left() + dc.left, dest.right() + 1 - dc.right,
+                       dest.right() + 1};
+    const int dy[4] = {dest.top(), dest.top() + dc.top, dest.bottom() + 1 - dc.bottom,
+                       dest.bottom() + 1};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1 && hole)
+                continue;
+            const QRect sr(QPoint(sx[col], sy[row]), QPoint(sx[col + 1] - 1, sy[row + 1] - 1));
+            const QRect dr(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1));
+            drawPiece(p, img, dr, sr, tiledX && col == 1, tiledY && row == 1);
+        }
+    }
+}
+
+namespace {
+// Corner sizes at the destination: the skin's corners scaled, shrunk in
+// proportion when the destination is smaller than two corners.
+TMargins DestCorners(const TMargins& c, const QSize& dest, double factor) {
+    TMargins d{int(std::lround(c.left * factor)), int(std::lround(c.top * factor)),
+               int(std::lround(c.right * factor)), int(std::lround(c.bottom * factor))};
+    if (d.left + d.right > dest.width()) {
+        d.left = dest.width() * c.left / std::max(1, c.left + c.right);
+        d.right = dest.width() - d.left;
+    }
+    if (d.top + d.bottom > dest.height()) {
+        d.top = dest.height() * c.top / std::max(1, c.top + c.bottom);
+        d.bottom = dest.height() - d.top;
+    }
+    return d;
+}
+}  // namespace
+
 bool CRenderEngine::DrawImage(QPainter& p, CPaintManagerUI* manager, const QRect& rcItem,
                               const TDrawInfo& info, const TImageTint* tint) {
+    return DrawPicture(p, manager, rcItem, info, tint, 0);
+}
+
+bool CRenderEngine::DrawBackground(QPainter& p, CPaintManagerUI* manager, const QRect& rcItem,
+                                   const QString& imageString, DWORD colour) {
+    if (imageString.isEmpty() || manager == nullptr || (colour >> 24) != 0xFF)
+        return false;
+    const TDrawInfo& info = manager->GetDrawInfo(imageString);
+    if (!info.bValid || info.hasDest() || info.bTiledX || info.bTiledY)
+        return false;
+    const QTransform& device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || !qFuzzyCompare(device.m11(), device.m22()))
+        return false;
+    return DrawPicture(p, manager, rcItem, info, nullptr, colour);
+}
+
+bool CRenderEngine::DrawPicture(QPainter& p, CPaintManagerUI* manager, const QRect& rcItem,
+                                const TDrawInfo& info, const TImageTint* tint, DWORD under) {
     if (!info.bValid || manager == nullptr)
         return false;
-    TImagePtr img = manager->GetImageEx(info.sImageName, info.dwMask);
+    const TImagePtr img = manager->GetImageEx(info.sImageName, info.dwMask);
     if (!img || img->image.isNull())
         return false;
     const CDPI* dpi = manager->GetDPIObj();
@@ -240,68 +309,78 @@ bool CRenderEngine::DrawImage(QPainter& p, CPaintManagerUI* manager, const QRect
         source = info.rcSource.intersected(source);
     if (source.isEmpty())
         return true;
+    const bool corners = info.rcCorner != TMargins{};
+    if (!corners && info.bHole)
+        return true;  // only a middle, and that is left out
     const QRect src(source.topLeft() * s, source.size() * s);
+    const TMargins srcCorner{info.rcCorner.left * s, info.rcCorner.top * s, info.rcCorner.right * s,
+                             info.rcCorner.bottom * s};
+    const bool tinted = tint && tint->enabled;
+    QRgb colour = 0;
+    if (tinted)
+        colour = tint->color;
 
-    // Optional tint: the picture's shape filled with the light colour.
-    QImage tinted;
-    const QImage* im = &img->image;
-    if (tint && tint->enabled) {
-        tinted = img->image.copy(src).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter tp(&tinted);
-        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        QColor c = ToQColor(tint->color);
-        c.setAlpha(255);
-        tp.fillRect(tinted.rect(), c);
-        tp.end();
-        im = &tinted;
-    }
-    const QRect srcRect = (im == &tinted) ? tinted.rect() : src;
-
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     double opacity = info.uFade / 255.0;
-    if (tint && tint->enabled)
+    if (tinted)
         opacity *= std::clamp(tint->level, 0, 255) / 255.0;
+    if (opacity <= 0.0)
+        return true;
+    const qreal oldOpacity = p.opacity();
     if (opacity < 1.0)
-        p.setOpacity(p.opacity() * opacity);
+        p.setOpacity(oldOpacity * opacity);
 
-    const TMargins& c = info.rcCorner;
-    if (c == TMargins{}) {
-        if (!info.bHole)
-            drawPiece(p, *im, dest, srcRect, info.bTiledX, info.bTiledY);
+    // A painter that only moves and scales (every control's) draws ready
+    // pictures from the cache: a plain blend, nothing scaled per paint.
+    const QTransform& device = p.deviceTransform();
+    const bool simple = device.type() <= QTransform::TxScale && device.m11() > 0 &&
+                        qFuzzyCompare(device.m11(), device.m22());
+    if (simple && !info.bTiledX && !info.bTiledY) {
+        const qreal scale = device.m11();
+        const QSize size(int(std::lround(dest.width() * scale)),
+                         int(std::lround(dest.height() * scale)));
+        if (!tinted && !corners && !under && size == src.size()) {
+            p.drawImage(QRectF(dest), img->image, QRectF(src));  // already 1:1
+        } else {
+            CImageCache::TScaledKey key;
+            key.image = img.get();
+            key.source = src;
+            key.corner = srcCorner;
+            key.hole = info.bHole;
+            key.size = size;
+            key.under = under;
+            CImageCache& cache = manager->GetImageCache();
+            const TMargins cornerSize = DestCorners(info.rcCorner, size, dpi->Factor() * scale);
+            const CImageCache::TReady* ready = cache.Scaled(img, key, cornerSize, scale);
+            if (ready && tinted)
+                ready = cache.Tinted(*ready, colour);
+            if (ready)
+                p.drawImage(QPointF(dest.topLeft()), ready->image);
+        }
     } else {
-        // Nine slices: corners keep their size (scaled by DPI), edges stretch
-        // (or tile) along one axis, the centre both (skipped with "hole").
-        const int sl = c.left * s, st = c.top * s, sr = c.right * s, sb = c.bottom * s;
-        int dl = dpi->Scale(c.left), dt = dpi->Scale(c.top), dr = dpi->Scale(c.right),
-            db = dpi->Scale(c.bottom);
-        if (dl + dr > dest.width()) {
-            dl = dest.width() * c.left / std::max(1, c.left + c.right);
-            dr = dest.width() - dl;
-        }
-        if (dt + db > dest.height()) {
-            dt = dest.height() * c.top / std::max(1, c.top + c.bottom);
-            db = dest.height() - dt;
-        }
-        const int sx[4] = {srcRect.left(), srcRect.left() + sl, srcRect.right() + 1 - sr,
-                           srcRect.right() + 1};
-        const int sy[4] = {srcRect.top(), srcRect.top() + st, srcRect.bottom() + 1 - sb,
-                           srcRect.bottom() + 1};
-        const int dx[4] = {dest.left(), dest.left() + dl, dest.right() + 1 - dr, dest.right() + 1};
-        const int dy[4] = {dest.top(), dest.top() + dt, dest.bottom() + 1 - db, dest.bottom() + 1};
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                if (row == 1 && col == 1 && info.bHole)
-                    continue;
-                const QRect sr2(QPoint(sx[col], sy[row]), QPoint(sx[col + 1] - 1, sy[row + 1] - 1));
-                const QRect dr2(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1));
-                const bool tx = info.bTiledX && col == 1;
-                const bool ty = info.bTiledY && row == 1;
-                drawPiece(p, *im, dr2, sr2, tx, ty);
+        // Tiles, or a rotated or sheared painter: drawn piece by piece.
+        const QImage* im = &img->image;
+        QRect from = src;
+        TMargins fromCorner = srcCorner;
+        const CImageCache::TReady* ready = nullptr;
+        if (tinted) {
+            CImageCache& cache = manager->GetImageCache();
+            CImageCache::TScaledKey key{img.get(), src, {}, false, src.size()};
+            ready = cache.Scaled(img, key, {}, 1.0);
+            if (ready)
+                ready = cache.Tinted(*ready, colour);
+            if (ready) {
+                im = &ready->image;
+                from = QRect(QPoint(0, 0), src.size());
             }
         }
+        const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        DrawImageSlices(p, *im, from, fromCorner, dest,
+                        DestCorners(info.rcCorner, dest.size(), dpi->Factor()), info.bHole,
+                        info.bTiledX, info.bTiledY);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     }
-    p.restore();
+    p.setOpacity(oldOpacity);
     return true;
 }
 

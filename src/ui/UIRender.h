@@ -81,16 +81,29 @@ struct TImageTint {
     bool enabled = false;
 };
 
+// Draws the `srcRect` part of `img` (picture pixels) into `dest`: as one
+// piece, or as nine slices when `srcCorner` is set (corners of `destCorner`
+// size, edges and middle stretched or tiled, the middle left out with `hole`).
+void DrawImageSlices(QPainter& p, const QImage& img, const QRect& srcRect,
+                     const TMargins& srcCorner, const QRect& dest, const TMargins& destCorner,
+                     bool hole, bool tiledX, bool tiledY);
+
 class CRenderEngine {
 public:
     static void DrawColor(QPainter& p, const QRect& rc, DWORD color, const QSize& round = QSize());
     static void DrawBorder(QPainter& p, const QRect& rc, int size, DWORD color,
                            const QSize& round = QSize());
     // Draws a picture into `rcItem` as the draw info says. `manager` resolves
-    // files, caches pictures and gives the DPI. Returns false when the
-    // picture cannot be loaded (nothing is drawn).
+    // files, caches pictures (also scaled and tinted, see CImageCache) and
+    // gives the DPI. Returns false when the picture cannot be loaded
+    // (nothing is drawn). Allocates nothing once the picture is cached.
     static bool DrawImage(QPainter& p, CPaintManagerUI* manager, const QRect& rcItem,
                           const TDrawInfo& info, const TImageTint* tint = nullptr);
+    // An opaque `colour` under the image string, drawn at once from one
+    // ready opaque picture (a copy, no blending). False when that cannot be
+    // done (a destination, tiles, an unknown picture): draw them separately.
+    static bool DrawBackground(QPainter& p, CPaintManagerUI* manager, const QRect& rcItem,
+                               const QString& imageString, DWORD colour);
     // Parses (through the manager's cache) and draws an image string.
     static bool DrawImageString(QPainter& p, CPaintManagerUI* manager, const QRect& rcItem,
                                 const QString& imageString, const TImageTint* tint = nullptr);
@@ -99,6 +112,10 @@ public:
                          const QFont& font, int flags, bool endEllipsis);
     // Size the text needs with the font (single line unless flags wrap).
     static QSize MeasureText(const QString& text, const QFont& font, int flags, int maxWidth);
+
+private:
+    static bool DrawPicture(QPainter& p, CPaintManagerUI* manager, const QRect& rcItem,
+                            const TDrawInfo& info, const TImageTint* tint, DWORD under);
 };
 
 }  // namespace ui

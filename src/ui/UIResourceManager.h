@@ -43,6 +43,7 @@ public:
     QString GetText(const QString& id, const QString& type = QString()) const;
     bool HasText(const QString& id) const { return m_texts.contains(id); }
     int GetTextCount() const { return static_cast<int>(m_texts.size()); }
+    QStringList GetTextIds() const { return m_texts.keys(); }
     // Font face the loaded table asks for (empty: the skin's own).
     QString GetLanguageFace() const { return m_face; }
     void SetTextQueryInterface(IQueryControlText* query) { m_query = query; }

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QWindow>
 
 #include "platform/Debug.h"
+#include "ui/UIButton.h"
 #include "ui/UIControl.h"
 
 namespace ui {
@@ -95,6 +97,7 @@ UINT CWindowWnd::ShowModal() {
     QWidget::show();
     raise();
     activateWindow();
+    OnModalShown();
     loop.exec(QEventLoop::DialogExec);
     if (!self)
         return result;
@@ -189,7 +192,11 @@ void CWindowWnd::closeEvent(QCloseEvent* e) {
 
 // ---- WindowImplBase ----
 
-WindowImplBase::WindowImplBase() = default;
+WindowImplBase::WindowImplBase() {
+    // The window paints its own background (paintEvent), and nothing where
+    // an opaque root covers it.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
 
 WindowImplBase::~WindowImplBase() {
     m_pm.RemoveNotifier(this);
@@ -228,6 +235,11 @@ void WindowImplBase::OnCreate() {
     const QSize minInfo = m_pm.GetMinInfo();
     if (minInfo.width() > 0 || minInfo.height() > 0)
         setMinimumSize(minInfo);
+    // The caption buttons are for the pointer: the keyboard has Escape and
+    // the desktop's own keys, and Tab moves between the window's buttons.
+    for (const char* name : {"closebtn", "minbtn", "maxbtn", "restorebtn"})
+        if (CControlUI* c = m_pm.FindControl(QString::fromLatin1(name)))
+            c->SetKeyboardEnabled(false);
     {
         CControlUI* maxbtn = m_pm.FindControl(QStringLiteral("maxbtn"));
         CControlUI* restorebtn = m_pm.FindControl(QStringLiteral("restorebtn"));
@@ -347,6 +359,49 @@ void WindowImplBase::mouseMoveEvent(QMouseEvent* e) {
 void WindowImplBase::mouseReleaseEvent(QMouseEvent* e) {
     m_dragging = false;
     CWindowWnd::mouseReleaseEvent(e);
+}
+
+CButtonUI* WindowImplBase::GetDefaultButton() const {
+    if (!m_pm.GetRoot())
+        return nullptr;
+    // Only CControlUI has its own meta-object: findChildren<CButtonUI*>
+    // would hand out every control.
+    for (CControlUI* c : m_pm.GetRoot()->findChildren<CControlUI*>()) {
+        auto* b = dynamic_cast<CButtonUI*>(c);
+        if (b && b->IsDefault() && b->IsVisible() && b->IsEnabled())
+            return b;
+    }
+    return nullptr;
+}
+
+void WindowImplBase::OnModalShown() {
+    if (CButtonUI* b = GetDefaultButton()) {
+        b->setFocusPolicy(Qt::TabFocus);
+        b->SetFocusVisible(true);
+        b->setFocus(Qt::TabFocusReason);
+    }
+    // An activation asked for before the window was mapped can be lost:
+    // ask again once the event loop runs, so the keys come here.
+    QPointer<WindowImplBase> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && !self->isActiveWindow())
+            self->activateWindow();
+    });
+}
+
+void WindowImplBase::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (e->key() == Qt::Key_Escape && IsModal() && e->modifiers() == Qt::NoModifier) {
+        Close(0);
+        return;
+    }
+    if (enter) {
+        if (CButtonUI* b = GetDefaultButton()) {
+            b->Activate();
+            return;
+        }
+    }
+    CWindowWnd::keyPressEvent(e);
 }
 
 void WindowImplBase::paintEvent(QPaintEvent*) {

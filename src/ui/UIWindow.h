@@ -17,6 +17,8 @@ class QEventLoop;
 
 namespace ui {
 
+class CButtonUI;
+
 // Message numbers a window understands (the usual desktop values).
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_SIZE = 0x0005;
@@ -73,6 +75,8 @@ public:
 
 protected:
     virtual void OnCreate() {}
+    // The modal run has shown the window (give the focus where it belongs).
+    virtual void OnModalShown() {}
     void closeEvent(QCloseEvent* e) override;
 
     QPointer<QWidget> m_owner;
@@ -106,6 +110,10 @@ public:
 
     CPaintManagerUI& GetPaintManager() { return m_pm; }
     CControlUI* FindControl(const QString& name) const { return m_pm.FindControl(name); }
+    // The shown, enabled button marked "default" in the skin, if any.
+    CButtonUI* GetDefaultButton() const;
+    // The name a screen reader speaks for the window (its title).
+    virtual QString GetAccessibleTitle() const { return windowTitle().trimmed(); }
     // Sets the DPI (48..192 clamped) and resizes to the skin size at it.
     void SetDPI(int dpi);
     bool SkinLoaded() const { return m_skinLoaded; }
@@ -118,6 +126,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // Escape closes a modal window with 0; Enter presses the default button.
+    void keyPressEvent(QKeyEvent* e) override;
+    void OnModalShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // True when a press at `pt` (window coordinates) starts a window drag.
     bool InCaption(const QPoint& pt) const;

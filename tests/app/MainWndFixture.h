@@ -96,6 +96,13 @@ protected:
         return window->FindControl(QString::fromLatin1(name));
     }
     platform::WindowHandle Hwnd() { return window->GetHWND(); }
+    // A click notification from the named control, as the UI library sends it.
+    void ClickOn(const char* name) {
+        ui::TNotifyUI msg;
+        msg.sType = QStringLiteral("click");
+        msg.pSender = Find(name);
+        window->Notify(msg);
+    }
 
     void TearDown() override { window.reset(); }
 

@@ -2,10 +2,17 @@
 
 #include "app/PowerMonitor.h"
 #include "app/TrayMenu.h"
+#include "appearance/MsgWnd.h"
 #include "sim/Simulation.h"
 #include "ui/UIButton.h"
+#include "ui/UIContainer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 ui::TNotifyUI Click(ui::CControlUI* sender) {
@@ -245,7 +252,8 @@ TEST_F(MainWndTest, ShutdownStopsTheDiscoveryWorkerPromptly) {
     sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse}));
     Make();
     EXPECT_TRUE(window->Workers().IsRunning(kSlotDiscovery));
-    EXPECT_EQ(window->Workers().RunningCount(), 1);
+    EXPECT_TRUE(window->Workers().IsRunning(kSlotLightSync));
+    EXPECT_EQ(window->Workers().RunningCount(), 2);
     QElapsedTimer t;
     t.start();
     window->DestroyWindow();
@@ -259,21 +267,18 @@ TEST_F(MainWndTest, ShutdownStopsTheDiscoveryWorkerPromptly) {
 
 TEST_F(MainWndTest, WindowStaysHiddenUntilTheFirstDiscoveryPass) {
     sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse}));
-    std::atomic<int> visibleAtAnnouncement{-1};
-    std::atomic<bool> sawArrival{false};
+    std::atomic<int> visibleAtArrival{-1};
     platform::SetDebugSink([&](const QString& l) {
-        // Lines of the window are written on the UI thread.
-        if (l.startsWith(QStringLiteral("软件标示 ")) && visibleAtAnnouncement < 0)
-            visibleAtAnnouncement = window && window->isVisible() ? 1 : 0;
-        if (l.startsWith(QStringLiteral("device arrived")))
-            sawArrival = true;
+        // Lines of the window are written on the UI thread; the arrival's
+        // line comes before the arrival brings the window forward.
+        if (l == QStringLiteral("添加一个鼠标设备") && visibleAtArrival < 0)
+            visibleAtArrival = window && window->isVisible() ? 1 : 0;
     });
     Make();
     EXPECT_TRUE(testsupport::SpinUntil([&] { return window->isVisible(); },
                                        std::chrono::milliseconds(5000)));
     platform::SetDebugSink({});
-    EXPECT_EQ(visibleAtAnnouncement.load(), 0);
-    EXPECT_TRUE(sawArrival.load());
+    EXPECT_EQ(visibleAtArrival.load(), 0);
 }
 
 TEST_F(MainWndTest, DisplayChangeReappliesTheWindowDpi) {
@@ -368,4 +373,158 @@ TEST_F(MainWndTest, PrivateMessagesOfTheCatalogue) {
     window->Power()->Inject(true);
     platform::Send(Hwnd(), WM_SHOW_SETTING_PROGRESS, 0, 0);
     EXPECT_FALSE(Find("setting_progress")->IsVisible());
+}
+
+// Where the desktop has no tray nothing may hide the window out of reach:
+// the close button, a close request, "nodevice_ok_btn" and Ctrl+Q end the
+// program as the tray menu's "exit" does, every worker stopped.
+TEST_F(MainWndTest, WithoutATrayClosingEndsTheProgramInOrder) {
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    } cases[] = {
+        {"close button", [this] { ClickOn("closebtn"); }},
+        {"close request", [this] { window->close(); }},
+        {"no-device OK", [this] { ClickOn("nodevice_ok_btn"); }},
+        {"Ctrl+Q",
+         [this] { QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse}));
+        quits = 0;
+        Make();
+        window->SetHideToTray(false);
+        auto* rm = ui::CResourceManager::GetInstance();
+        EXPECT_EQ(Find("closebtn")->GetToolTip(),
+                  rm->GetText(QStringLiteral("main_tip_close_exit")))
+            << c.how;
+        EXPECT_NE(Find("closebtn")->GetToolTip(), rm->GetText(QStringLiteral("main_tip_close")));
+        platform::Send(Hwnd(), Registered().gamingDevice, 0, 0);
+        ASSERT_TRUE(window->isVisible()) << c.how;
+        ASSERT_EQ(window->Workers().RunningCount(), 1) << c.how;
+        c.close();
+        EXPECT_TRUE(testsupport::SpinUntil([&] { return quits == 1; })) << c.how;
+        EXPECT_TRUE(window->Destroyed()) << c.how;
+        EXPECT_EQ(window->Workers().RunningCount(), 0) << c.how;
+        EXPECT_FALSE(window->isVisible()) << c.how;
+        window.reset();
+    }
+}
+
+TEST_F(MainWndTest, WithATrayClosingHidesAndCtrlQStillEnds) {
+    Make(NoDiscovery());
+    auto* rm = ui::CResourceManager::GetInstance();
+    EXPECT_EQ(Find("closebtn")->GetToolTip(), rm->GetText(QStringLiteral("main_tip_close")));
+    platform::Send(Hwnd(), Registered().gamingDevice, 0, 0);
+    window->close();  // a close request from the desktop: to the tray
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Destroyed());
+    platform::Send(Hwnd(), Registered().gamingDevice, 0, 0);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return quits == 1; }));
+    EXPECT_TRUE(window->Destroyed());
+}
+
+namespace {
+// Answers every message box that opens with `key` and notes its text id.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(Qt::Key key) : key_(key) {
+        timer_.callOnTimeout(this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = dynamic_cast<appearance::CMsgWnd*>(w);
+                // A deleted box's address may come back: only live ones count.
+                const bool seen =
+                    std::any_of(answered_.begin(), answered_.end(),
+                                [box](const QPointer<QWidget>& p) { return p == box; });
+                if (!box || !box->isVisible() || seen)
+                    continue;
+                answered_ << box;
+                ids << box->FindControl(QStringLiteral("MessageText"))->GetTextId();
+                QTest::keyClick(box->windowHandle(), key_);
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList ids;
+
+private:
+    Qt::Key key_;
+    QTimer timer_;
+    QList<QPointer<QWidget>> answered_;
+};
+}  // namespace
+
+TEST_F(MainWndTest, OldFirmwareOkWithoutAnUpdaterSaysSoAndKeepsThePage) {
+    Make(NoDiscovery());
+    ASSERT_FALSE(QFileInfo::exists(platform::InstanceFolder() + QStringLiteral("Update")));
+    Find("No_device_Link")->SetVisible(false);  // a device page is shown
+    BoxAnswerer ok(Qt::Key_Return);
+    platform::Send(Hwnd(), WM_FIRMWARE_OUTDATED, 0x50C2, 260);
+    EXPECT_EQ(ok.ids, (QStringList{QStringLiteral("message_text_26"),
+                                   QStringLiteral("message_text_updater_missing")}));
+    EXPECT_FALSE(window->Destroyed());
+    EXPECT_EQ(window->FirmwareCurrentFlag(), 0);
+    EXPECT_FALSE(Find("No_device_Link")->IsVisible());
+}
+
+TEST_F(MainWndTest, OldFirmwareCancelEndsTheProgramInOrder) {
+    sim::ScopedBus bus(sim::CreateBus({sim::Model::Mouse}));
+    Make();
+    BoxAnswerer cancel(Qt::Key_Escape);
+    platform::Send(Hwnd(), WM_FIRMWARE_OUTDATED, 0x50C2, 0x0104);
+    EXPECT_EQ(cancel.ids, QStringList{QStringLiteral("message_text_26")});
+    EXPECT_TRUE(window->Destroyed());
+    EXPECT_EQ(window->Workers().RunningCount(), 0);
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return quits == 1; }));
+}
+
+TEST_F(MainWndTest, ApplyWindowDpiRestoresAMinimisedWindowFirst) {
+    CMainWnd::Options o = NoDiscovery();
+    o.forcedDpi = 144;
+    for (bool tray : {true, false}) {
+        Make(o);
+        window->SetHideToTray(tray);
+        ASSERT_TRUE(testsupport::SpinUntil([&] { return !window->HasTimer(kTimerApplyDpi); }));
+        platform::Send(Hwnd(), Registered().gamingDevice, 0, 0);
+        window->resize(300, 200);
+        window->showMinimized();
+        window->ApplyWindowDpi();
+        EXPECT_EQ(window->size(), QSize(1500, 960)) << tray;
+        // With a tray it goes there; without one it stays in the taskbar.
+        EXPECT_EQ(window->isVisible(), !tray) << tray;
+        if (!tray) {
+            EXPECT_TRUE(window->isMinimized());
+        }
+        window.reset();
+    }
+}
+
+TEST_F(MainWndTest, DeviceStripArrowsShowFromTwoEntriesAndSitAtTheEnds) {
+    Make(NoDiscovery());
+    auto* strip = Find("device_select_layout")->As<ui::CContainerUI>("Container");
+    ASSERT_NE(strip, nullptr);
+    ui::CControlUI* prev = Find("device_select_prev");
+    ui::CControlUI* next = Find("device_select_next");
+    EXPECT_FALSE(prev->IsVisible());
+    EXPECT_FALSE(next->IsVisible());
+    auto* a = new ui::CControlUI();
+    auto* b = new ui::CControlUI();
+    a->SetFixedWidth(64);
+    b->SetFixedWidth(64);
+    strip->Add(a);
+    strip->Add(b);
+    window->UpdateDeviceStrip();
+    EXPECT_TRUE(prev->IsVisible());
+    EXPECT_TRUE(next->IsVisible());
+    window->GetPaintManager().UpdateLayout();
+    // The next arrow closes the strip on the right, beside the power page.
+    const int width = window->GetPaintManager().GetRoot()->GetPos().width();
+    EXPECT_GT(next->GetPos().left(), width / 2);
+    EXPECT_LE(Find("device_power_switch")->GetPos().left() - next->GetPos().right(),
+              window->GetPaintManager().Scale(140));
+    b->SetVisible(false);
+    window->UpdateDeviceStrip();
+    EXPECT_FALSE(prev->IsVisible());
+    EXPECT_FALSE(next->IsVisible());
 }

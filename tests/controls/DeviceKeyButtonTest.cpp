@@ -75,6 +75,32 @@ TEST(DeviceKeyButton, LightIsTintedWithItsColourAtItsLevel) {
     EXPECT_EQ(CDeviceKeyButtonUI::LightColourToArgb(0x00332211u), 0xFF113322u);
 }
 
+TEST(DeviceKeyButton, ALightChangeIsRepaintedWithTheNextFrameOnly) {
+    ctltest::EnsureRegistered();
+    KeyFixture f;
+    ASSERT_NE(f.key, nullptr);
+    ui::CFramePacer& pacer = f.host.pm->GetFramePacer();
+    pacer.Flush();
+    struct Step {
+        std::uint32_t colour;
+        int level;
+        bool show;
+        int pending;  // a repaint waits for the next frame
+    } steps[] = {
+        {0x0000FF00u, 255, true, 1},  // switched on
+        {0x0000FF00u, 255, true, 0},  // the same light again: nothing to paint
+        {0x000000FFu, 255, true, 1},  // new colour
+        {0x000000FFu, 90, true, 1},   // new level
+        {0x00FFFFFFu, 10, false, 1},  // switched off
+        {0x00123456u, 20, false, 0},  // off stays off, whatever the colour
+    };
+    for (const Step& s : steps) {
+        f.key->SetKeyLight(s.colour, s.level, s.show);
+        EXPECT_EQ(pacer.Pending(), s.pending) << std::hex << s.colour << " " << s.level;
+        pacer.Flush();
+    }
+}
+
 TEST(DeviceKeyButton, MarksDrawOverTheLightWhenShown) {
     ctltest::EnsureRegistered();
     KeyFixture f;

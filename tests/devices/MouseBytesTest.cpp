@@ -3,7 +3,7 @@
 #include "DeviceTestSupport.h"
 #include "devices/DeviceContract.h"
 #include "devices/mouse/DpiScale.h"
-#include "devices/mouse/EventImage.h"
+#include "devices/EventImage.h"
 #include "devices/mouse/MouseKeyMap.h"
 #include "devices/mouse/MouseProtocol.h"
 #include "devices/mouse/MouseSettingsBlock.h"

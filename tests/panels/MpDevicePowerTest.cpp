@@ -191,6 +191,26 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {}}));
 
+TEST(MpDevicePower, LowBatteryShowsInTheDangerColour) {
+    PowerFixture f(2);
+    ASSERT_NE(f.panel, nullptr);
+    const ui::DWORD ring = f.Ring()->GetBkColor();
+    const ui::DWORD level = f.C("device_power_value")->GetTextColor();
+    ASSERT_NE(ring, CMpDevicePowerUI::kDangerColour);
+    const struct {
+        std::uint8_t level;
+        bool low;
+    } cases[] = {{57, false}, {16, false}, {15, true}, {3, true}, {0, true}, {100, false}};
+    for (const auto& c : cases) {
+        f.Show({c.level, 0, 0, 0, 0, 0});
+        EXPECT_EQ(f.Ring()->GetBkColor(), c.low ? CMpDevicePowerUI::kDangerColour : ring)
+            << int(c.level);
+        EXPECT_EQ(f.C("device_power_value")->GetTextColor(),
+                  c.low ? CMpDevicePowerUI::kDangerColour : level)
+            << int(c.level);
+    }
+}
+
 TEST(MpDevicePower, PhoneTooltipAndLongRecords) {
     PowerFixture f(3);
     ASSERT_NE(f.panel, nullptr);

@@ -255,3 +255,21 @@ TEST(UserFiles, MissingOrBrokenUserFilesComeFromTheTemplate) {
     EXPECT_EQ(ReadAll(tmp.file("macro.config")), QByteArray("{\"MacroInfo\": [1]}"));
     EXPECT_FALSE(EnsureUserFile(tmp.path(), "no_such_template.json", TemplateFolder()));
 }
+
+TEST(UserFiles, AFileWithoutItsRequiredKeyIsKeptAndReplaced) {
+    TempFolder tmp;
+    const QByteArray templ = ReadAll(TemplateFolder() + "AudioFile.json");
+    for (const char* content : {"{\"Other\": 1}", "[1]", "not json"}) {
+        ASSERT_TRUE(profiletest::WriteAll(tmp.file("AudioFile.json"), content));
+        EXPECT_TRUE(EnsureUserFile(tmp.path(), "AudioFile.json", TemplateFolder(), "Device"))
+            << content;
+        EXPECT_EQ(ReadAll(tmp.file("AudioFile.json")), templ) << content;
+    }
+    EXPECT_EQ(ReadAll(tmp.file("AudioFile.json.broken")), QByteArray("{\"Other\": 1}"));
+    EXPECT_EQ(ReadAll(tmp.file("AudioFile.json.broken.1")), QByteArray("[1]"));
+    EXPECT_EQ(ReadAll(tmp.file("AudioFile.json.broken.2")), QByteArray("not json"));
+    // With the key present the file is the user's and stays.
+    ASSERT_TRUE(profiletest::WriteAll(tmp.file("AudioFile.json"), "{\"Device\": {}}"));
+    EXPECT_TRUE(EnsureUserFile(tmp.path(), "AudioFile.json", TemplateFolder(), "Device"));
+    EXPECT_EQ(ReadAll(tmp.file("AudioFile.json")), QByteArray("{\"Device\": {}}"));
+}

@@ -116,19 +116,28 @@ TEST(WriteJsonFile, FailureKeepsThePreviousFileAndIsReported) {
     // write fails half-way through with EFBIG.
     Json::Value big(Json::objectValue);
     big["pad"] = std::string(256 * 1024, 'y');
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const int result = WriteJsonFile(path, big);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    int result = 0;
+    {
+        profiletest::ScopedFileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.ok());
+        result = WriteJsonFile(path, big);
+    }
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ReadAll(path), before);
     // No temporary file is left behind.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"profile.Json"});
+}
+
+TEST(WriteJsonFile, ADocumentTooLargeToReadBackIsRefused) {
+    TempFolder tmp;
+    const QString path = tmp.file("profile.Json");
+    ASSERT_EQ(WriteJsonFile(path, Json::Value("small")), 0);
+    const QByteArray before = ReadAll(path);
+    Json::Value big(Json::objectValue);
+    big["pad"] = std::string(static_cast<std::size_t>(kMaxJsonFileSize), 'z');
+    EXPECT_EQ(WriteJsonFile(path, big), -1);
+    EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"profile.Json"});
 }
 

@@ -423,7 +423,8 @@ TEST(MacroEventRecords, ConvertEvents) {
     } cases[] = {
         {R"({"Action": "down", "Button": 4, "Delay": "300", "Type": 10})", {0x2C, 0x01, 0x8A, 4}},
         {R"({"Action": "up", "Button": 1, "Delay": 12, "Type": 1})", {12, 0, 1, 1}},
-        {R"({"Action": "DOWN", "Button": 2, "Delay": "007", "Type": 9})", {7, 0, 9, 2}},
+        // "DOWN" is a press, as the shoot panel shows it.
+        {R"({"Action": "DOWN", "Button": 2, "Delay": "007", "Type": 9})", {7, 0, 0x89, 2}},
         {R"({"Action": "down", "Button": 300, "Delay": "70000", "Type": 5})",
          {0xFF, 0xFF, 0x85, 44}},
         {R"({"Action": "down", "Delay": "-4", "Type": "1"})", {0, 0, 0x80, 0}},
@@ -431,4 +432,37 @@ TEST(MacroEventRecords, ConvertEvents) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToMacroEventRecord(Parse(c.event)), c.record) << c.event;
+}
+
+TEST(LightEffect, UserPresetNIsTheEffectIndexPastTheBuiltInsInTheDevicesOwnSet) {
+    // The same file the preset lists read: one list of user presets per
+    // preset set. Set 1 holds this device's; its built-in effects are 12.
+    TempFolder tmp;
+    ASSERT_EQ(WriteJsonFile(tmp.file("brixel_light.config"),
+                            Parse(R"({"LightInfo": [[{"Guid": "set0"}], [{"Guid": "a"},
+                                {"Guid": "b"}], [], []]})")),
+              0);
+    for (const char* name : {"set0", "a", "b"}) {
+        Json::Value effect;
+        effect["LEDEffectList"][0]["red"] = name[0];
+        ASSERT_EQ(WriteJsonFile(tmp.file(QString::fromLatin1(name) + ".light"), effect), 0);
+    }
+    CBasicProfiledata record;
+    record.SetLightConfigFile(tmp.file("brixel_light.config"));
+    record.LoadLightConfig(tmp.file("brixel_light.config"));
+    record.SetPresetSetIndex(1);
+    record.SetLightEffectOffset(12);
+    const std::pair<int, int> cases[] = {{12, 'a'}, {13, 'b'}, {14, -1}, {0, -1}, {11, -1}};
+    for (const auto& [select, red] : cases) {
+        LightInfo info;
+        info.SelectItem = static_cast<std::uint8_t>(select);
+        record.SetLightInfo(info);
+        const auto steps = record.GetLightEffect();
+        if (red < 0) {
+            EXPECT_TRUE(steps.empty()) << select;  // a built-in or no such preset
+        } else {
+            ASSERT_EQ(steps.size(), 1u) << select;
+            EXPECT_EQ(steps[0].red, red) << select;
+        }
+    }
 }

@@ -125,3 +125,14 @@ TEST(ShootFiles, GunEventsUseTheDeviceForm) {
     EXPECT_EQ(records[0], (MacroEventRecord{10, 0, 0x81, 1}));
     EXPECT_EQ(records[1], (MacroEventRecord{0x2C, 0x01, 0x05, 6}));
 }
+
+TEST(ShootFiles, AGunGivesAtMostItsBulletEvents) {
+    ShootFixture f;
+    std::string events;
+    for (int i = 0; i < 400; ++i)
+        events += std::string(i ? "," : "") + R"({"Action": "down", "Button": 1, "Delay": 1, "Type": 1})";
+    const QByteArray text = QByteArray::fromStdString(R"({"Events": [)" + events + "]}");
+    ASSERT_TRUE(WriteAll(f.shoot.GunPath(0), text));
+    EXPECT_EQ(f.shoot.GunEvents(0).size(), std::size_t(ShootFiles::kEventsPerGun));
+    EXPECT_EQ(ReadAll(f.shoot.GunPath(0)), text);  // the file stays as it is
+}

@@ -120,6 +120,32 @@ TEST(UiControls, ComboUserChoiceNotifiesAndCodeChoiceDoesNot) {
     EXPECT_EQ(c->GetCount(), 2);
 }
 
+TEST(UiControls, ComboOffersOnlyItsShownItems) {
+    Host h(QStringLiteral("<VerticalLayout><Combo name=\"c\" height=\"30\">"
+                          "<ListLabelElement text=\"a\" selected=\"true\"/>"
+                          "<ListLabelElement text=\"hidden\" visible=\"false\"/>"
+                          "<ListLabelElement text=\"c\"/></Combo><Control/></VerticalLayout>"));
+    auto* c = h.Find<CComboUI>(QStringLiteral("c"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->ShownItems(), (std::vector<int>{0, 2}));
+    // The arrow key steps over the hidden item.
+    c->SetFocus();
+    QTest::keyClick(c, Qt::Key_Down);
+    EXPECT_EQ(c->GetCurSel(), 2);
+    QTest::keyClick(c, Qt::Key_Up);
+    EXPECT_EQ(c->GetCurSel(), 0);
+    // The drop-down has two rows; its second row is item 2.
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
+    CComboWnd* drop = c->GetDropWindow();
+    ASSERT_NE(drop, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(drop));
+    EXPECT_EQ(drop->height(), 2 * drop->RowHeight() + 2);
+    const QPoint second(drop->width() / 2, 1 + drop->RowHeight() * 3 / 2);
+    EXPECT_EQ(drop->RowAt(second), 2);
+    QTest::mouseClick(drop, Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_EQ(c->GetCurSel(), 2);
+}
+
 TEST(UiControls, ListRowsSelectClickAndActivate) {
     Host h(QString::fromUtf8(kCombo), QSize(300, 400));
     auto* l = h.Find<CListUI>(QStringLiteral("l"));

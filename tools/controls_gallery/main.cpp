@@ -1,11 +1,10 @@
 // nuvaro-controls-gallery: renders every custom control and the power panel
 // in each charging state into one PNG, for people to look at.
 //
-//   nuvaro-controls-gallery --dpi 144 --out controls-144.png
+//   nuvaro-controls-gallery --dpi 144 --out controls-144.png [--language zh_CN]
 //
 // Exit codes: 0 written, 1 cannot build or write, 2 bad options.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "GalleryOptions.h"
 #include "GalleryPictures.h"
 #include "controls/AudioRecordUI.h"
 #include "controls/ChartViewUI.h"
@@ -309,27 +309,18 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("dpi"), QStringLiteral("DPI to render at (96..192)."),
-                      QStringLiteral("N"), QStringLiteral("96")});
-    parser.addOption(
-        {QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("FILE")});
-    if (!parser.parse(app.arguments())) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::printf("%s", qPrintable(parser.helpText()));
-        return 0;
-    }
-    bool ok = false;
-    const int dpi = parser.value(QStringLiteral("dpi")).toInt(&ok);
-    const QString out = parser.value(QStringLiteral("out"));
-    if (!ok || dpi < 96 || dpi > 192 || out.isEmpty()) {
-        std::fprintf(stderr, "usage: nuvaro-controls-gallery --dpi N (96..192) --out FILE.png\n");
-        return 2;
-    }
+    gallery::Options options;
+    const int parsed = gallery::ParseOptions(
+        app, QStringLiteral("nuvaro-controls-gallery"),
+        QStringLiteral("Renders every custom control (key buttons with lights and marks, circle "
+                       "progress, level trace, chart view, hand-image buttons, macro step rows, "
+                       "a hosted widget) and the power panel in each charging, link and phone "
+                       "state into one PNG, offscreen, for people to look at."),
+        false, &options);
+    if (parsed >= 0)
+        return parsed;
+    const int dpi = options.dpi;
+    const QString out = options.out;
 
     QTemporaryDir pictures;
     if (!pictures.isValid() || !gallery::WritePictures(pictures.path())) {
@@ -341,6 +332,13 @@ int main(int argc, char** argv) {
                                          QStringLiteral("/skin/"));
     controls::RegisterCustomControls();
     panels::RegisterMpDevicePower();
+    // Tool tips and texts of the power panel come from the language table.
+    ui::CResourceManager::GetInstance()->LoadResource(QStringLiteral("res.xml"));
+    if (!gallery::LoadLanguage(options.language)) {
+        std::fprintf(stderr, "cannot load the language table of %s\n",
+                     qPrintable(options.language));
+        return 1;
+    }
 
     struct Callback : ui::IDialogBuilderCallback {
         ui::CControlUI* CreateControl(const QString& tag) override {

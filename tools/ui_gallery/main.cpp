@@ -1,11 +1,11 @@
 // Renders the reference skin (every control in its looks, plus a message
 // box) offscreen to a PNG:
-//   nuvaro-ui-gallery --dpi N --out FILE.png [--lang en|cn]
+//   nuvaro-ui-gallery --dpi N --out FILE.png [--language en_US|zh_CN] [--about FILE.png]
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QPainter>
 #include <cstdio>
 
+#include "GalleryOptions.h"
 #include "appearance/AboutWnd.h"
 #include "appearance/MsgWnd.h"
 #include "platform/Folders.h"
@@ -30,57 +30,38 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Renders the UI library's reference skin to a PNG."));
-    parser.addHelpOption();
-    QCommandLineOption dpiOpt(QStringLiteral("dpi"), QStringLiteral("DPI, 48 to 192 (96 = 100 %)."),
-                              QStringLiteral("N"), QStringLiteral("96"));
-    QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("PNG file to write."),
-                              QStringLiteral("FILE"));
-    QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language table: en or cn."),
-                               QStringLiteral("LANG"), QStringLiteral("en"));
-    QCommandLineOption aboutOpt(QStringLiteral("about"), QStringLiteral("Also render the about window to FILE."),
-                                QStringLiteral("FILE"));
-    parser.addOptions({dpiOpt, outOpt, langOpt, aboutOpt});
-    parser.process(app);
-
-    bool ok = false;
-    const int dpi = parser.value(dpiOpt).toInt(&ok);
-    if (!ok || dpi < 48 || dpi > 192) {
-        std::fprintf(stderr, "nuvaro-ui-gallery: --dpi must be a number from 48 to 192\n");
-        return 2;
-    }
-    const QString out = parser.value(outOpt);
-    if (out.isEmpty()) {
-        std::fprintf(stderr, "nuvaro-ui-gallery: --out FILE.png is required\n");
-        return 2;
-    }
-    const QString lang = parser.value(langOpt);
-    if (lang != QLatin1String("en") && lang != QLatin1String("cn")) {
-        std::fprintf(stderr, "nuvaro-ui-gallery: --lang must be en or cn\n");
-        return 2;
-    }
+    gallery::Options options;
+    const int parsed = gallery::ParseOptions(
+        app, QStringLiteral("nuvaro-ui-gallery"),
+        QStringLiteral("Renders the UI library's reference skin (every standard control in each "
+                       "of its looks) and a message box into one PNG, optionally the about "
+                       "window too, offscreen, for people to look at."),
+        true, &options);
+    if (parsed >= 0)
+        return parsed;
+    const int dpi = options.dpi;
+    const QString out = options.out;
+    const QString lang = options.language;
 
     ui::CPaintManagerUI::SetInstance(platform::InstanceFolder());
     ui::CPaintManagerUI::SetResourcePath(platform::SkinFolder());
     auto* rm = ui::CResourceManager::GetInstance();
-    if (!rm->LoadResource(QStringLiteral("res.xml")) || !rm->LoadLanguageByName(lang)) {
+    if (!rm->LoadResource(QStringLiteral("res.xml")) || !gallery::LoadLanguage(lang)) {
         std::fprintf(stderr, "nuvaro-ui-gallery: cannot load the skin from %s\n",
                      qPrintable(platform::SkinFolder()));
         return 1;
     }
 
-    GalleryWnd gallery;
-    gallery.Create(nullptr, QStringLiteral("gallery"), ui::UI_WNDSTYLE_FRAME);
-    if (!gallery.SkinLoaded()) {
+    GalleryWnd window;
+    window.Create(nullptr, QStringLiteral("gallery"), ui::UI_WNDSTYLE_FRAME);
+    if (!window.SkinLoaded()) {
         std::fprintf(stderr, "nuvaro-ui-gallery: the gallery skin did not load\n");
         return 1;
     }
-    gallery.SetDPI(dpi);
-    gallery.show();
+    window.SetDPI(dpi);
+    window.show();
     Settle();
-    gallery.GetPaintManager().UpdateLayout();
+    window.GetPaintManager().UpdateLayout();
 
     appearance::CMsgWnd box;
     box.Create(nullptr, QStringLiteral("msgwnd"), ui::UI_WNDSTYLE_DIALOG,
@@ -92,8 +73,8 @@ int main(int argc, char** argv) {
     Settle();
     box.GetPaintManager().UpdateLayout();
 
-    QImage image = gallery.grab().toImage();
-    if (ui::CControlUI* slot = gallery.FindControl(QStringLiteral("msgbox_slot"))) {
+    QImage image = window.grab().toImage();
+    if (ui::CControlUI* slot = window.FindControl(QStringLiteral("msgbox_slot"))) {
         QPainter p(&image);
         const QPixmap boxPixmap = box.grab();
         p.drawPixmap(slot->GetPos().topLeft(), boxPixmap);
@@ -102,15 +83,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nuvaro-ui-gallery: cannot write %s\n", qPrintable(out));
         return 1;
     }
-    if (parser.isSet(aboutOpt)) {
+    if (!options.about.isEmpty()) {
         appearance::CAboutWnd about;
-        about.Create(nullptr, QStringLiteral("  "), ui::UI_WNDSTYLE_DIALOG, ui::UI_WNDSTYLE_EX_TOOLWINDOW);
+        about.Create(nullptr, QStringLiteral("  "), ui::UI_WNDSTYLE_DIALOG,
+                     ui::UI_WNDSTYLE_EX_TOOLWINDOW);
         about.SetDPI(dpi);
         about.show();
         Settle();
         about.GetPaintManager().UpdateLayout();
-        if (!about.grab().save(parser.value(aboutOpt), "PNG")) {
-            std::fprintf(stderr, "nuvaro-ui-gallery: cannot write %s\n", qPrintable(parser.value(aboutOpt)));
+        if (!about.grab().save(options.about, "PNG")) {
+            std::fprintf(stderr, "nuvaro-ui-gallery: cannot write %s\n", qPrintable(options.about));
             return 1;
         }
     }

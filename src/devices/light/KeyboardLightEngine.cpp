@@ -223,6 +223,8 @@ void KeyboardLightEngine::SetKeyPositionMap(std::vector<uint8_t> positionOfKey) 
 
 void KeyboardLightEngine::TriggerKeyByCode(uint8_t code, uint8_t state) {
     std::lock_guard lock(mutex_);
+    if (code == kNoDevicePosition)
+        return;  // the value of keys the keyboard does not have
     for (std::size_t k = 0; k < positionOfKey_.size() && k < std::size_t(kMaxKeys); ++k)
         if (positionOfKey_[k] == code) {
             DoTriggerKey(int(k), state);
@@ -629,6 +631,7 @@ int KeyboardLightEngine::RenderKeyWaveFade() {
 void KeyboardLightEngine::FillFixedColor(uint8_t flag) {
     std::lock_guard lock(mutex_);
     FillAll(flag ? MakeLight(FixedColour(state_), Bright()) : 0);
+    NoteFrameChange();
 }
 
 bool KeyboardLightEngine::SetKeyColor(int key) {
@@ -636,6 +639,7 @@ bool KeyboardLightEngine::SetKeyColor(int key) {
     if (state_.effect != 19 || key < 0 || key >= frame_.Size())
         return false;
     frame_.Set(key, MakeLight(FixedColour(state_), LightLevel(frame_.Get(key))));
+    NoteFrameChange();
     return true;
 }
 
@@ -644,6 +648,7 @@ void KeyboardLightEngine::SetCustomColors(const std::vector<Rgb>& colourOfLight)
     const int n = std::min<int>(frame_.Size(), int(colourOfLight.size()));
     for (int i = 0; i < n; ++i)
         frame_.Set(i, MakeLight(colourOfLight[i], Bright()));
+    NoteFrameChange();
 }
 
 uint8_t KeyboardLightEngine::LookupKey(uint8_t code) {

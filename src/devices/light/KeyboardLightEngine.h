@@ -23,13 +23,15 @@ public:
     // Bit-plane operations: A resets every effect buffer, B lights the keys
     // whose bit is set in any plane, C moves the four planes one cell
     // outward (left, right, up, down).
-    int RenderEffectA();
-    int RenderEffectB();
-    int RenderEffectC();
+    int RenderEffectA() override;
+    int RenderEffectB() override;
+    int RenderEffectC() override;
     void ClearWaveBits();
 
     // Key triggers (state 1 down, 2 up). By code: the UI key whose device
-    // position equals the code, from the key position map.
+    // position equals the code, from the key position map (255 = the key is
+    // not on the keyboard; a code no key has triggers nothing).
+    static constexpr uint8_t kNoDevicePosition = 255;
     void SetKeyPositionMap(std::vector<uint8_t> positionOfKey);
     void TriggerKeyByCode(uint8_t code, uint8_t state);
     void TriggerKey(int key, uint8_t state);

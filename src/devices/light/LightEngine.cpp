@@ -365,6 +365,7 @@ void LightEngine::RenderTick() {
     std::lock_guard lock(mutex_);
     RenderEffect();
     ApplyZoneOverrides();
+    NoteFrameChange();
 }
 
 int LightEngine::Threshold() const {

@@ -12,6 +12,7 @@
 #include "devices/light/LightState.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -42,7 +43,14 @@ public:
     void SetLightCount(int count);
     const LightFrame& Frame() const { return frame_; }
     uint32_t GetLightColor(int index) const { return frame_.Get(index); }
-    void SetLightColor(int index, uint32_t word) { frame_.Set(index, word); }
+    void SetLightColor(int index, uint32_t word) {
+        frame_.Set(index, word);
+        NoteFrameChange();
+    }
+    // Counts the changes of the frame: every render and every write from
+    // outside. A reader that saw this number needs not look again until it
+    // moves on.
+    uint64_t FrameGeneration() const { return frameGeneration_.load(); }
 
     // Light state. SetLightState only stores; LoadLightState applies the
     // family's effect-change rules.
@@ -68,6 +76,10 @@ public:
     int RenderFlash();
     int RenderFlashCycle();
     int RenderOff();
+    // The family's own three renderers (base: dark).
+    virtual int RenderEffectA() { return RenderOff(); }
+    virtual int RenderEffectB() { return RenderOff(); }
+    virtual int RenderEffectC() { return RenderOff(); }
 
     void FadeKeyLevel(uint8_t key, uint8_t ladder);
     virtual void SeedWaveLevels();
@@ -114,6 +126,7 @@ protected:
     void ApplyZoneOverrides();
 
     void FillAll(uint32_t word);
+    void NoteFrameChange() { frameGeneration_.fetch_add(1, std::memory_order_release); }
     Rgb FixedColour(const LightState& s) const { return {s.red, s.green, s.blue}; }
     uint32_t Now() const { return clock_(); }
     unsigned Random(unsigned bound);  // 0..bound-1
@@ -130,6 +143,7 @@ protected:
     std::array<uint8_t, kWaveCells> wave_{};
 
 private:
+    std::atomic<uint64_t> frameGeneration_{0};
     struct ZoneAnim {
         uint8_t phase = 0, colour = 0, blink = 0, counter = 0;
         uint32_t tick = 0;

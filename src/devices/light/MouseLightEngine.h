@@ -14,9 +14,9 @@ public:
     // the wave from cell 0.
     void LoadLightState(const LightState& state) override;
 
-    int RenderEffectA();  // wave
-    int RenderEffectB();  // flow
-    int RenderEffectC();  // reactive
+    int RenderEffectA() override;  // wave
+    int RenderEffectB() override;  // flow
+    int RenderEffectC() override;  // reactive
     // Usage 0x0403: with the reactive effect selected every light rises.
     void TriggerReactive();
 

@@ -16,9 +16,9 @@ public:
     // Every light whose wave cell is set gets key level 255.
     void SeedWaveLevels() override;
 
-    int RenderEffectA();  // rainbow wave
-    int RenderEffectB();  // flow over the light pairs
-    int RenderEffectC();  // flow over every light
+    int RenderEffectA() override;  // rainbow wave
+    int RenderEffectB() override;  // flow over the light pairs
+    int RenderEffectC() override;  // flow over every light
 
     TickMode GetTickMode() const override { return TickMode::Passes; }
     Family GetFamily() const { return family_; }

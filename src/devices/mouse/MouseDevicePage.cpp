@@ -6,6 +6,7 @@
 #include "platform/Debug.h"
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
+#include "ui/UIResourceManager.h"
 
 #include <algorithm>
 
@@ -93,20 +94,13 @@ void CVelmoraMouseDevice::BindSelectPanel(ui::CContainerUI* panel) {
 void CVelmoraMouseDevice::BindMousePanels() {
     BindProfilePanel();
     BindLightPanel();
+    // A page made from the receiver row has device type 6.
+    const KeyPanels panels = BindKeyPanels(GetDeviceType());
+    macroPanel_ = panels.macro;
+    keyPanel_ = panels.key;
     const QString user = GetUserFolder();
-    macroPanel_ = FindPanel<IMacroPanel>("MacroControlItem", kMacroPanelInterface);
-    if (macroPanel_) {
-        macroPanel_->SetMacroFolder(user);
-        macroPanel_->LoadMacros();
-    }
-    keyPanel_ = FindPanel<IKeyPanel>("KeySetControlItem", kKeyPanelInterface);
-    if (keyPanel_) {
-        keyPanel_->BindKeyControls();
-        keyPanel_->SetKeyFamily(hid::kMouseWired);
-        keyPanel_->ShowKeyPanel(false);
-        keyPanel_->SetMainWindow(GetMainWindow());
-        keyPanel_->SetMacroNames(macroPanel_ ? macroPanel_->MacroNames() : presets_.macroNames);
-    }
+    if (keyPanel_)
+        panelMacroNames_ = macroPanel_ ? macroPanel_->MacroNames() : presets_.macroNames;
     shootPanel_ = FindPanel<IShootPanel>("ShootControlItem", kShootPanelInterface);
     if (shootPanel_) {
         shootPanel_->SetShootFolder(user);
@@ -153,9 +147,16 @@ void CVelmoraMouseDevice::RebuildKeyInfoList() {
     if (!list || !keyPanel_)
         return;
     list->RemoveAll();
+    const QString format =
+        ui::CResourceManager::GetInstance()->GetText(QStringLiteral("keyset_info_line"));
     for (std::size_t k = 0; k < assignments_.size() && k < std::size_t(kMouseKeyCount); ++k) {
+        // Each line names its key by the key button's tool tip.
+        controls::CDeviceKeyButtonUI* button = GetKeyButton(int(k));
+        QString key = button ? button->GetToolTip() : QString();
+        if (key.isEmpty())
+            key = QString::number(k + 1);
         auto* line = new ui::CListLabelElementUI();
-        line->SetText(keyPanel_->DescribeAction(assignments_[k].current));
+        line->SetText(format.arg(key, keyPanel_->DescribeAction(assignments_[k].current)));
         list->Add(line);
     }
 }
@@ -178,16 +179,7 @@ void CVelmoraMouseDevice::UpdateLogoToolTip() {
 // --- Keys ---------------------------------------------------------------------------
 
 void CVelmoraMouseDevice::MarkKeys() {
-    for (int k = 0; k < GetKeyCount() && k < int(assignments_.size()); ++k) {
-        controls::CDeviceKeyButtonUI* button = GetKeyButton(k);
-        if (!button)
-            continue;
-        const profiles::KeyAssignmentEntry& e = assignments_[std::size_t(k)];
-        const bool changed = !(e.current == e.defaultAction);
-        button->SetAssigned(changed);
-        button->SetKeySetImageHidden(!changed);
-        button->SetKeyUnsetImageHidden(k != GetSelectedKey());
-    }
+    MarkKeyButtons(assignments_, GetSelectedKey());
 }
 
 void CVelmoraMouseDevice::ShowKeyAvailability() {
@@ -201,14 +193,18 @@ void CVelmoraMouseDevice::SelectKey(int keyIndex) {
         platform::DebugLine(QStringLiteral("mouse key %1 is not on this device").arg(keyIndex));
         return;
     }
-    CVelmoraUSBDevice::SelectKey(keyIndex);
-    if (keyPanel_)
-        keyPanel_->ShowKeyPanel(true);
-    if (keyIndex < 0 || keyIndex >= int(assignments_.size()))
+    // A key without a "KeyList" entry is never selected.
+    if (keyIndex < 0 || keyIndex >= int(assignments_.size())) {
+        platform::DebugLine(QStringLiteral("mouse key %1 has no assignment").arg(keyIndex));
         return;
+    }
+    CVelmoraUSBDevice::SelectKey(keyIndex);
     MarkKeys();
-    if (keyPanel_)
-        keyPanel_->SetKeyEntry(assignments_[std::size_t(keyIndex)]);
+    if (!keyPanel_)
+        return;
+    // The macro list may have changed since the panel was filled.
+    RefreshMacroNames();
+    keyPanel_->SetKeyEntry(assignments_[std::size_t(keyIndex)]);
 }
 
 // --- Light preview -------------------------------------------------------------------

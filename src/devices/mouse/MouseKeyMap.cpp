@@ -24,79 +24,33 @@ const std::array<std::array<uint8_t, 3>, kMouseKeyCount>& DefaultKeyActions() {
     return actions;
 }
 
-KeyPositions MatchKeyPositions(std::span<const uint8_t> keyTable) {
-    KeyPositions positions(kMouseKeyCount, kNoKeyPosition);
-    const std::size_t count = std::min<std::size_t>(keyTable.size() / 3, kNoKeyPosition);
-    std::vector<bool> taken(count, false);
-    for (int key = 0; key < kMouseKeyCount; ++key) {
-        const auto& want = DefaultKeyActions()[std::size_t(key)];
-        for (std::size_t p = 0; p < count; ++p) {
-            if (!taken[p] && std::equal(want.begin(), want.end(), keyTable.begin() + 3 * p)) {
-                positions[std::size_t(key)] = uint8_t(p);
-                taken[p] = true;
-                break;
-            }
+KeyMapRules MouseKeyRules() {
+    static const std::array<KeyIdentity, kMouseKeyCount> keys = [] {
+        std::array<KeyIdentity, kMouseKeyCount> k{};
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            const auto& a = DefaultKeyActions()[i];
+            k[i] = {a[0], a[1], a[2], true};
         }
-    }
-    return positions;
+        return k;
+    }();
+    return {keys, kNoKeyPosition};
+}
+
+KeyPositions MatchKeyPositions(std::span<const uint8_t> keyTable) {
+    return devices::MatchKeyPositions(MouseKeyRules(), keyTable);
 }
 
 bool IsCompleteKeyMap(const KeyPositions& positions) {
-    return positions.size() == std::size_t(kMouseKeyCount) &&
-           std::none_of(positions.begin(), positions.end(),
-                        [](uint8_t p) { return p == kNoKeyPosition; });
+    return devices::IsCompleteKeyMap(MouseKeyRules(), positions);
 }
 
 KeyPositions LoadKeyMap(const QString& path, int deviceKeyCount) {
-    const Json::Value doc = profiles::readjsonFile(path);
-    if (!doc.isObject() || !doc["KeyPositions"].isArray() ||
-        doc["KeyPositions"].size() != Json::ArrayIndex(kMouseKeyCount))
-        return {};
-    if (!doc["DeviceKeyCount"].isInt() || doc["DeviceKeyCount"].asInt() != deviceKeyCount)
-        return {};
-    KeyPositions positions;
-    std::vector<bool> taken(std::size_t(deviceKeyCount), false);
-    for (const Json::Value& v : doc["KeyPositions"]) {
-        if (!v.isInt())
-            return {};
-        const int p = v.asInt();
-        if (p == kNoKeyPosition) {
-            positions.push_back(kNoKeyPosition);
-            continue;
-        }
-        if (p < 0 || p >= deviceKeyCount || taken[std::size_t(p)])
-            return {};
-        taken[std::size_t(p)] = true;
-        positions.push_back(uint8_t(p));
-    }
-    return positions;
-}
-
-bool SaveKeyMap(const QString& path, const KeyPositions& positions, int deviceKeyCount) {
-    Json::Value doc(Json::objectValue);
-    doc["DeviceKeyCount"] = deviceKeyCount;
-    Json::Value list(Json::arrayValue);
-    for (uint8_t p : positions)
-        list.append(int(p));
-    doc["KeyPositions"] = list;
-    return profiles::WriteJsonFile(path, doc) == 0;
+    return devices::LoadKeyMap(MouseKeyRules(), path, deviceKeyCount);
 }
 
 KeyPositions ResolveKeyMap(std::span<const uint8_t> keyTable, int deviceKeyCount,
                            const QString& storedPath, KeyMapSource* source) {
-    KeyPositions stored = LoadKeyMap(storedPath, deviceKeyCount);
-    if (!stored.empty()) {
-        if (source)
-            *source = KeyMapSource::Stored;
-        return stored;
-    }
-    KeyPositions matched = MatchKeyPositions(keyTable);
-    const bool complete = IsCompleteKeyMap(matched);
-    if (complete && !SaveKeyMap(storedPath, matched, deviceKeyCount))
-        platform::DebugLine(QStringLiteral("key map not stored: %1").arg(storedPath));
-    if (source)
-        *source = complete ? KeyMapSource::Matched : KeyMapSource::Partial;
-    return matched;
+    return devices::ResolveKeyMap(MouseKeyRules(), keyTable, deviceKeyCount, storedPath, source);
 }
 
 std::vector<uint8_t> LoadInformationBytes(const QString& path) {

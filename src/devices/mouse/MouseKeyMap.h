@@ -3,9 +3,10 @@
 // information block (so the DPI scale shows while the mouse is away).
 //
 // A key is recognised by its default action; once a read gave a complete
-// map it is kept, because a remapped key no longer carries its default
-// action and could not be found again.
+// map it is kept (devices/KeyPositions.h).
 #pragma once
+
+#include "devices/KeyPositions.h"
 
 #include <QString>
 #include <array>
@@ -20,28 +21,17 @@ inline constexpr uint8_t kNoKeyPosition = 170;
 inline constexpr char kKeyMapFileName[] = "KeyMap.json";
 inline constexpr char kInformationFileName[] = "DeviceInfo.json";
 
-using KeyPositions = std::vector<uint8_t>;  // UI key -> device position or 170
+using KeyPositions = devices::KeyPositions;  // UI key -> device position or 170
 
 // The default action (type, value 1, value 2) of each page key.
 const std::array<std::array<uint8_t, 3>, kMouseKeyCount>& DefaultKeyActions();
+// The mouse's page keys and its "no position" value (170).
+KeyMapRules MouseKeyRules();
 
-// For each page key the first device position whose three table bytes equal
-// its default action; 170 where none does. A position is given to one key
-// only.
+// The shared key-map rules (devices/KeyPositions.h) for the mouse's keys.
 KeyPositions MatchKeyPositions(std::span<const uint8_t> keyTable);
 bool IsCompleteKeyMap(const KeyPositions& positions);
-
-// A stored map, checked against the mouse's key count: positions below it
-// or 170, no position twice. Empty when missing or unusable.
 KeyPositions LoadKeyMap(const QString& path, int deviceKeyCount);
-bool SaveKeyMap(const QString& path, const KeyPositions& positions, int deviceKeyCount);
-
-// Where the map of a connection came from.
-enum class KeyMapSource { Stored, Matched, Partial };
-
-// The map for a key table just read: the stored map when there is a usable
-// one (it stays right after any remap); otherwise the matched map, which is
-// stored when complete; otherwise what matched, the rest 170.
 KeyPositions ResolveKeyMap(std::span<const uint8_t> keyTable, int deviceKeyCount,
                            const QString& storedPath, KeyMapSource* source = nullptr);
 

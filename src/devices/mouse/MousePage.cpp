@@ -1,12 +1,12 @@
 #include "devices/mouse/MousePage.h"
 
 #include "devices/IndexedName.h"
+#include "devices/PageText.h"
 #include "devices/VelmoraUSBDevice.h"
 #include "ui/UIButton.h"
 #include "ui/UIEdit.h"
 #include "ui/UIManager.h"
 #include "ui/UIProgress.h"
-#include "ui/UIResourceManager.h"
 
 namespace devices::mouse {
 
@@ -205,11 +205,7 @@ void MousePage::HideTipInfo() {
 }
 
 QString MousePage::Translate(const QString& textId) const {
-    if (textTest_) {
-        textTest_->SetTextId(textId);
-        return textTest_->GetText();
-    }
-    return ui::CResourceManager::GetInstance()->GetText(textId);
+    return TranslateTextId(textTest_, textId);
 }
 
 }  // namespace devices::mouse

@@ -2,6 +2,8 @@
 
 #include "devices/AccessGroup.h"
 #include "devices/DeviceContract.h"
+#include "devices/KeyMacros.h"
+#include "devices/SettingsAccess.h"
 #include "devices/mouse/DpiScale.h"
 #include "platform/Debug.h"
 
@@ -70,38 +72,15 @@ int ReadInformationAndKeys(hid::CommandChannel& channel, MouseInformation* info,
 
 int ReadActiveSettings(hid::CommandChannel& channel, int* profile, SettingsBytes* block,
                        const char** badField) {
-    uint8_t active = 0;
-    int r = hid::ReadSettings(channel, 0, &active, 1);
-    if (r != hid::kResultOk)
-        return r;
-    if (active >= kOnDeviceProfileLimit) {
-        if (badField)
-            *badField = "active profile";
-        return kBadDeviceValue;
-    }
-    SettingsBytes bytes{};
-    r = hid::ReadSettings(channel, active * kSettingsStride, bytes.data(), bytes.size());
-    if (r != hid::kResultOk)
-        return r;
-    if (const char* bad = MouseSettingsBlock::Decode(bytes).FirstOutOfRangeField()) {
-        if (badField)
-            *badField = bad;
-        return kBadDeviceValue;
-    }
-    *profile = active;
-    *block = bytes;
-    return hid::kResultOk;
+    return ReadActiveBlock(channel, kSettingsStride, kOnDeviceProfileLimit, *block, profile,
+                           badField, [](std::span<const uint8_t> bytes) {
+                               return MouseSettingsBlock::Decode(bytes.first<kSettingsBlockSize>())
+                                   .FirstOutOfRangeField();
+                           });
 }
 
 int WriteSettingsBlock(hid::CommandChannel& channel, int profile, const SettingsBytes& block) {
-    if (profile < 0 || profile >= kOnDeviceProfileLimit)
-        return kNothingDone;
-    AccessGroup access(channel);
-    int r = access.Begin();
-    if (r == hid::kResultOk)
-        r = hid::WriteSettings(channel, uint32_t(profile) * kSettingsStride, block.data(),
-                               block.size());
-    return access.Finish(r);
+    return WriteProfileBlock(channel, profile, kOnDeviceProfileLimit, kSettingsStride, block);
 }
 
 int WriteKeyTable(hid::CommandChannel& channel, int profile, std::span<const uint8_t> table) {
@@ -116,33 +95,18 @@ int WriteKeyTable(hid::CommandChannel& channel, int profile, std::span<const uin
     return access.Finish(r);
 }
 
-namespace {
-int WriteImage(hid::CommandChannel& channel, std::span<const uint8_t> image, bool shoot) {
+int WriteMacroImage(hid::CommandChannel& channel, std::span<const uint8_t> image) {
+    return devices::WriteMacroImage(channel, image);
+}
+
+int WriteShootImage(hid::CommandChannel& channel, std::span<const uint8_t> image) {
     if (image.empty())
         return kNothingDone;
     AccessGroup access(channel);
     int r = access.Begin();
     if (r == hid::kResultOk)
-        r = shoot ? hid::WriteShootData(channel, image.data(), image.size())
-                  : hid::WriteMacroData(channel, image.data(), image.size());
+        r = hid::WriteShootData(channel, image.data(), image.size());
     return access.Finish(r);
-}
-}  // namespace
-
-int WriteMacroImage(hid::CommandChannel& channel, std::span<const uint8_t> image) {
-    return WriteImage(channel, image, false);
-}
-
-int WriteShootImage(hid::CommandChannel& channel, std::span<const uint8_t> image) {
-    return WriteImage(channel, image, true);
-}
-
-int ReadStatus(hid::CommandChannel& channel, std::array<uint8_t, kStatusLength>* status) {
-    std::array<uint8_t, kStatusLength> bytes{};
-    const int r = hid::ReadMemory(channel, 0, bytes.data(), bytes.size());
-    if (r == hid::kResultOk)
-        *status = bytes;
-    return r;
 }
 
 }  // namespace devices::mouse

@@ -6,6 +6,7 @@
 // on every path.
 #pragma once
 
+#include "devices/SettingsAccess.h"
 #include "devices/mouse/MouseSettingsBlock.h"
 #include "hid/Commands.h"
 
@@ -20,7 +21,6 @@ namespace devices::mouse {
 inline constexpr int kMaxDeviceKeys = 170;
 // The slider index range the program accepts from a mouse.
 inline constexpr int kMaxDpiIndex = 4096;
-inline constexpr std::size_t kStatusLength = 6;
 
 // The information block (34 bytes) with the fields the mouse uses.
 struct MouseInformation {
@@ -63,7 +63,6 @@ int WriteKeyTable(hid::CommandChannel& channel, int profile, std::span<const uin
 int WriteMacroImage(hid::CommandChannel& channel, std::span<const uint8_t> image);
 int WriteShootImage(hid::CommandChannel& channel, std::span<const uint8_t> image);
 
-// Six status bytes from address 0: level, charging state, -, link, -, -.
-int ReadStatus(hid::CommandChannel& channel, std::array<uint8_t, kStatusLength>* status);
+// The status bytes: devices/SettingsAccess.h (ReadStatus).
 
 }  // namespace devices::mouse

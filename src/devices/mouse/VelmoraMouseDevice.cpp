@@ -2,8 +2,9 @@
 // and shoot downloads, status and on-device changes.
 #include "devices/mouse/VelmoraMouseDevice.h"
 
+#include "devices/KeyMacros.h"
+#include "devices/LightInfoState.h"
 #include "devices/light/MouseLightEngine.h"
-#include "devices/mouse/EventImage.h"
 #include "platform/Debug.h"
 #include "profiles/JsonFile.h"
 #include "profiles/ProfileList.h"
@@ -17,59 +18,10 @@ using namespace devices::mouse;
 
 namespace {
 
-constexpr uint8_t kMacroActionA = 0x70;
-constexpr uint8_t kMacroActionB = 0x71;
-
-light::LightState FromLightInfo(const profiles::LightInfo& i) {
-    light::LightState s;
-    s.effect = i.SelectItem;
-    s.brightness = i.Light;
-    s.speed = i.Speed;
-    s.direction = i.Fx;
-    s.colourful = i.MultiColor;
-    s.red = i.Red;
-    s.green = i.Green;
-    s.blue = i.Blue;
-    s.zzccMode = i.ZZCCLedMode;
-    s.customGroup = i.CustomGroup;
-    s.oldLedMode = i.OldLedmode;
-    return s;
-}
-
-profiles::LightInfo ToLightInfo(const light::LightState& s) {
-    profiles::LightInfo i;
-    i.SelectItem = s.effect;
-    i.Light = s.brightness;
-    i.Speed = s.speed;
-    i.Fx = s.direction;
-    i.MultiColor = s.colourful ? 1 : 0;
-    i.Red = s.red;
-    i.Green = s.green;
-    i.Blue = s.blue;
-    i.ZZCCLedMode = s.zzccMode;
-    i.CustomGroup = s.customGroup;
-    i.OldLedmode = s.oldLedMode;
-    return i;
-}
-
-bool IsMacroAction(const profiles::KeyAction& a) {
-    return a.group == kMacroActionA || a.group == kMacroActionB;
-}
+constexpr profiles::KeyAction kLeftClick{0x10, 0x01, 0x00};
 
 uint8_t Clamp8(int v, int high) {
     return uint8_t(std::clamp(v, 0, high));
-}
-
-// The events of one macro file ("Events"); none when the file or the
-// member is missing.
-EventList ReadEvents(const QString& path) {
-    EventList events;
-    const Json::Value doc = profiles::readjsonFile(path);
-    if (!doc.isObject() || !doc["Events"].isArray())
-        return events;
-    for (const Json::Value& e : doc["Events"])
-        events.push_back(profiles::ToMacroEventRecord(e));
-    return events;
 }
 
 }  // namespace
@@ -81,6 +33,7 @@ CVelmoraMouseDevice::CVelmoraMouseDevice()
     SetInputThreadExitLine(QStringLiteral("MS 设备同步线程设定退出"));
     profile_.SetDeviceIndex(0);
     profile_.SetLightEffectOffset(kBuiltInEffects);
+    SetProfileRecord(&profile_);
 }
 
 CVelmoraMouseDevice::~CVelmoraMouseDevice() {
@@ -97,47 +50,16 @@ light::MouseLightEngine& CVelmoraMouseDevice::MouseEngine() {
     return static_cast<light::MouseLightEngine&>(Engine());
 }
 
-int CVelmoraMouseDevice::RenderEffectA() {
-    return MouseEngine().RenderEffectA();
-}
-
-int CVelmoraMouseDevice::RenderEffectB() {
-    return MouseEngine().RenderEffectB();
-}
-
-int CVelmoraMouseDevice::RenderEffectC() {
-    return MouseEngine().RenderEffectC();
-}
-
 // --- Profile ------------------------------------------------------------------
 
-void CVelmoraMouseDevice::EnsureProfileFile() {
-    const QString user = GetUserFolder();
-    if (user.isEmpty())
-        return;
-    if (GetProfileName().isEmpty())
-        SetProfileName(SelectedProfileFromList());
-    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
-        return;
-    profile_.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
-    profile_.SetDefaultProfileFile(GetDefaultProfilePath());
-    if (!GetModelFileStem().isEmpty())
-        profile_.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
-}
-
-QString CVelmoraMouseDevice::GetProfilePath() const {
-    return profile_.GetProfileFile();
-}
-
 int CVelmoraMouseDevice::LoadProfile() {
-    EnsureProfileFile();
-    if (profile_.GetProfileFile().isEmpty())
+    if (!LoadProfileRecord())
         return 0;
-    profile_.LoadProfileDocument(profile_.GetProfileFile());
-    if (!profile_.GetLightConfigFile().isEmpty())
-        profile_.LoadLightConfig(profile_.GetLightConfigFile());
     assignments_ = profile_.GetKeyAssignments();
     MarkKeys();
+    // The key panel shows this profile's function of its key, never the
+    // last profile's.
+    ShowSelectedKeyInPanel();
     LoadLightState();
     dpiStages_ = profile_.GetDpiStages();
     if (dpiStages_.size() > std::size_t(kDpiStageCount))
@@ -146,25 +68,9 @@ int CVelmoraMouseDevice::LoadProfile() {
     return 1;
 }
 
-void CVelmoraMouseDevice::ReloadProfile() {
-    LoadProfile();
-    SaveProfile();
-    RefreshPage();
-}
-
-int CVelmoraMouseDevice::SaveProfile() {
-    return profile_.Save() ? 1 : 0;
-}
-
-void CVelmoraMouseDevice::SetPresetSetIndex(int index) {
-    CVelmoraUSBDevice::SetPresetSetIndex(index);
-    profile_.SetPresetSetIndex(index);
-    profile_.MarkClean();
-}
-
 std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightState() {
     LightLoad load;
-    load.state = FromLightInfo(profile_.GetLightInfo());
+    load.state = LightStateFromInfo(profile_.GetLightInfo());
     load.colourTable = profile_.GetLightList();
     load.steps = profile_.GetLightEffect();
     return load;
@@ -172,7 +78,7 @@ std::optional<CVelmoraUSBDevice::LightLoad> CVelmoraMouseDevice::DoLoadLightStat
 
 void CVelmoraMouseDevice::SetLightParams(const LightWords& words) {
     StoreLightWords(words);
-    profile_.SetLightInfo(ToLightInfo(lightState_));
+    profile_.SetLightInfo(LightInfoFromState(lightState_));
 }
 
 void CVelmoraMouseDevice::SetSystemWords(const profiles::MouseSystemSettings& words) {
@@ -267,7 +173,7 @@ int CVelmoraMouseDevice::DoReadDeviceSettings() {
     state.green = block.green;
     state.blue = block.blue;
     // The profile file is written only when the mouse brought a change.
-    const profiles::LightInfo light = ToLightInfo(state);
+    const profiles::LightInfo light = LightInfoFromState(state);
     if (!(profile_.GetLightInfo() == light) ||
         profile_.GetActiveDpiStage() != block.currentDpiStage) {
         profile_.SetActiveDpiStage(block.currentDpiStage);
@@ -332,17 +238,6 @@ int CVelmoraMouseDevice::IsLinkAlive() {
     return Channel().IsOpened() && IsMousePresent(Channel()) ? 1 : 0;
 }
 
-int CVelmoraMouseDevice::DoPollDeviceStatus() {
-    std::array<uint8_t, kStatusLength> status{};
-    const int r = ReadStatus(Channel(), &status);
-    if (r != kDone)
-        return r;
-    status[3] = Channel().IsWireless() ? 1 : 0;
-    if (IPowerPanel* panel = GetPowerPanel())
-        panel->SetPowerState(status.data(), status.size());
-    return kDone;
-}
-
 void CVelmoraMouseDevice::OnReactiveUsage(int kind) {
     if (kind == hid::kMouseWired)
         MouseEngine().TriggerReactive();
@@ -368,6 +263,10 @@ QString CVelmoraMouseDevice::MacroConfigPath() const {
     return user.isEmpty() ? QString() : user + MacroConfigFileName();
 }
 
+int CVelmoraMouseDevice::MacroCount() const {
+    return int(ReadMacroGuids(MacroConfigPath()).size());
+}
+
 bool CVelmoraMouseDevice::KeyOnDevice(int key) const {
     if (key < 0 || key >= int(keyPositions_.size()))
         return false;
@@ -375,47 +274,99 @@ bool CVelmoraMouseDevice::KeyOnDevice(int key) const {
     return position != kNoKeyPosition && position * 3 + 2 < int(keyTable_.size());
 }
 
+bool CVelmoraMouseDevice::KeyCountsOnMouse(int key) const {
+    return keyMapKnown_ ? KeyOnDevice(key) : key >= 0 && key < kMouseKeyCount;
+}
+
 std::vector<int> CVelmoraMouseDevice::DistinctMacros(const KeyTable& keys, int macroCount) const {
-    std::vector<int> macros;
-    for (std::size_t k = 0; k < keys.size() && k < keyPositions_.size(); ++k) {
-        if (keyPositions_[k] == kNoKeyPosition)
-            continue;
-        const profiles::KeyAction& a = keys[k].current;
-        if (!IsMacroAction(a) || a.code1 >= macroCount)
-            continue;
-        if (std::find(macros.begin(), macros.end(), int(a.code1)) == macros.end())
-            macros.push_back(a.code1);
-    }
-    return macros;
+    return devices::DistinctMacros(keys, keyPositions_, kNoKeyPosition, macroCount);
 }
 
 std::vector<int> CVelmoraMouseDevice::CollectMacros() {
-    return DistinctMacros(assignments_, int(ReadMacroGuids(MacroConfigPath()).size()));
+    return DistinctMacros(assignments_, MacroCount());
+}
+
+void CVelmoraMouseDevice::RefreshMacroNames() {
+    LoadLightPresets();  // the macro names
+    if (!keyPanel_ || presets_.macroNames == panelMacroNames_)
+        return;
+    panelMacroNames_ = presets_.macroNames;
+    keyPanel_->SetMacroNames(panelMacroNames_);
+    if (keyPanel_->IsKeyPanelShown())
+        keyPanel_->ShowCurrentAction();
 }
 
 void CVelmoraMouseDevice::CheckMacroAssignments() {
-    LoadLightPresets();  // the macro names
-    if (keyPanel_)
-        keyPanel_->SetMacroNames(presets_.macroNames);
-    const int macroCount = int(presets_.macroNames.size());
-    bool reset = false;
-    for (profiles::KeyAssignmentEntry& e : assignments_)
-        if (IsMacroAction(e.current) && e.current.code1 >= macroCount) {
-            e.current = e.defaultAction;
-            reset = true;
-        }
-    if (!reset)
+    RefreshMacroNames();
+    if (!ResetMissingMacros(assignments_, int(presets_.macroNames.size())))
         return;
     profile_.SetKeyAssignments(assignments_);
     SaveProfile();
     MarkKeys();
     RebuildKeyInfoList();
+    ShowSelectedKeyInPanel();
+}
+
+bool CVelmoraMouseDevice::StoreSelectedKeyAction(const profiles::KeyAction& action) {
+    const int key = GetSelectedKey();
+    if (key < 0 || key >= int(assignments_.size()))
+        return false;
+    assignments_[std::size_t(key)].current = action;
+    profile_.SetKeyAssignments(assignments_);
+    SaveProfile();
+    MarkKeys();
+    RebuildKeyInfoList();
+    return true;
+}
+
+void CVelmoraMouseDevice::ShowSelectedKeyInPanel() {
+    if (!keyPanel_)
+        return;
+    const int key = GetSelectedKey();
+    if (key >= 0 && key < int(assignments_.size()))
+        keyPanel_->SetKeyEntry(assignments_[std::size_t(key)]);
+    else
+        keyPanel_->ShowKeyPanel(false);
+}
+
+bool CVelmoraMouseDevice::KeysKeepLeftClick(const KeyTable& keys) const {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (KeyCountsOnMouse(int(k)) && keys[k].current == kLeftClick)
+            return true;
+    return false;
+}
+
+bool CVelmoraMouseDevice::IsOnlyLeftClick(int keyIndex) const {
+    if (keyIndex < 0 || keyIndex >= int(assignments_.size()) ||
+        !(assignments_[std::size_t(keyIndex)].current == kLeftClick))
+        return false;
+    for (std::size_t k = 0; k < assignments_.size(); ++k)
+        if (int(k) != keyIndex && KeyCountsOnMouse(int(k)) && assignments_[k].current == kLeftClick)
+            return false;
+    return true;
+}
+
+std::vector<uint8_t> CVelmoraMouseDevice::BuildKeyImage(const KeyTable& keys,
+                                                        int macroCount) const {
+    const std::vector<int> macros = DistinctMacros(keys, macroCount);
+    std::vector<uint8_t> image = keyTable_;
+    PutKeyActions(image, keys, keyPositions_, kNoKeyPosition, macroCount, macros);
+    return image;
+}
+
+bool CVelmoraMouseDevice::KeysMatchDevice() const {
+    return IsKeyTableCurrent() && BuildKeyImage(assignments_, MacroCount()) == keyTable_;
 }
 
 int CVelmoraMouseDevice::DoDownloadKeyAssignments(int profile, const KeyTable& keys) {
     if (!IsKeyTableCurrent()) {
         platform::DebugLine(QStringLiteral("mouse keys: key table not read on this connection"));
         return kNothingDone;
+    }
+    if (!KeysKeepLeftClick(keys)) {
+        platform::DebugLine(
+            QStringLiteral("mouse keys: no key keeps the left button, not written"));
+        return kNoLeftClick;
     }
     MouseInformation info;
     int r = ReadInformation(Channel(), &info);
@@ -425,25 +376,7 @@ int CVelmoraMouseDevice::DoDownloadKeyAssignments(int profile, const KeyTable& k
         platform::DebugLine(QStringLiteral("mouse keys: key count changed"));
         return kBadDeviceValue;
     }
-    const int macroCount = int(ReadMacroGuids(MacroConfigPath()).size());
-    const std::vector<int> macros = DistinctMacros(keys, macroCount);
-    std::vector<uint8_t> image = keyTable_;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (!KeyOnDevice(int(k)))
-            continue;
-        profiles::KeyAction a = keys[k].current;
-        if (IsMacroAction(a)) {
-            if (a.code1 < macroCount)
-                a.code1 =
-                    uint8_t(std::find(macros.begin(), macros.end(), int(a.code1)) - macros.begin());
-            else
-                a = keys[k].defaultAction;
-        }
-        const std::size_t at = std::size_t(keyPositions_[k]) * 3;
-        image[at] = a.group;
-        image[at + 1] = a.code1;
-        image[at + 2] = a.code2;
-    }
+    std::vector<uint8_t> image = BuildKeyImage(keys, MacroCount());
     r = WriteKeyTable(Channel(), profile, image);
     if (r == kDone)
         keyTable_ = std::move(image);
@@ -458,24 +391,10 @@ int CVelmoraMouseDevice::DoDownloadMacros(const std::vector<int>& macroIndexes) 
     MouseInformation info;
     if (ReadInformation(Channel(), &info) != kDone)
         return kTransferFailed;
-    const std::vector<QString> guids = ReadMacroGuids(MacroConfigPath());
-    const QString user = GetUserFolder();
-    std::vector<EventList> records;
-    for (int index : macroIndexes) {
-        EventList events;
-        if (index >= 0 && index < int(guids.size()) &&
-            profiles::ProfileList::IsSafeUuid(guids[std::size_t(index)]) && !user.isEmpty())
-            events = ReadEvents(user + guids[std::size_t(index)] + QStringLiteral(".mac"));
-        records.push_back(std::move(events));
-    }
-    const std::size_t size = EventImageSize(records);
-    const std::size_t memory = info.MacroMemoryBytes();
-    if (size > memory)
-        return int((size - memory) / 4 + 1);
-    const auto image = BuildEventImage(records);
-    if (!image)
-        return kTransferFailed;
-    return WriteMacroImage(Channel(), *image) == kDone ? 0 : kTransferFailed;
+    return DownloadMacroRecords(
+        Channel(),
+        ReadMacroRecords(GetUserFolder(), ReadMacroGuids(MacroConfigPath()), macroIndexes),
+        info.MacroMemoryBytes());
 }
 
 int CVelmoraMouseDevice::DownloadShootData() {

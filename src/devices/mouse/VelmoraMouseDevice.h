@@ -38,25 +38,39 @@ public:
     void RefreshPage() override;
     void ShowFunctionTab(int pageType) override;
     void SelectKey(int keyIndex) override;
-    int RenderEffectA() override;
-    int RenderEffectB() override;
-    int RenderEffectC() override;
     void OnLightTimer() override;
     int IsLinkAlive() override;
     int LoadProfile() override;
-    void ReloadProfile() override;
-    void EnsureProfileFile() override;
-    QString GetProfilePath() const override;
-    int SaveProfile() override;
-    void SetPresetSetIndex(int index) override;
     void SetLightParams(const LightWords& words) override;
     void CheckMacroAssignments() override;
     std::vector<int> CollectMacros() override;
     int DownloadCurrentKeys(int profile) override;
 
     // --- Mouse operations for the main window and the panels ---------------
-    // Builds and writes the shoot image of the four guns; result codes.
+    // Builds and writes the shoot image of the four guns (each at most its
+    // 30 bullets); result codes, the access always ended.
     int DownloadShootData();
+
+    // Keys.
+    // The key panel and the shoot panel of the page (null when missing).
+    IKeyPanel* KeyPanel() const { return keyPanel_; }
+    IShootPanel* ShootPanel() const { return shootPanel_; }
+    // Stores `action` as the selected key's current function: key table,
+    // profile "KeyList" (saved), key marks and key information list. False
+    // (nothing stored) without a selected key that has a "KeyList" entry.
+    bool StoreSelectedKeyAction(const profiles::KeyAction& action);
+    // The key is the only key of the mouse with the left button (keys the
+    // mouse does not have do not count).
+    bool IsOnlyLeftClick(int keyIndex) const;
+    // Some key of the mouse keeps the left button in `keys`.
+    bool KeysKeepLeftClick(const KeyTable& keys) const;
+    bool KeysKeepLeftClick() const { return KeysKeepLeftClick(assignments_); }
+    // The current keys are what the mouse holds (as last read or written
+    // on this connection).
+    bool KeysMatchDevice() const;
+    // Gives the key panel the macro names of the macro list (and shows its
+    // key again when they changed).
+    void RefreshMacroNames();
 
     // DPI stages. A stage is 0..4.
     // Stores the stage as the profile's current one and selects its check;
@@ -129,7 +143,6 @@ protected:
     std::optional<LightLoad> DoLoadLightState() override;
     int DoOnDeviceOpened() override;
     int DoReadDeviceSettings() override;
-    int DoPollDeviceStatus() override;
     int DoWriteDeviceSettings(int profile, int value, int flag, int screenWidth,
                               int screenHeight) override;
     int DoDownloadKeyAssignments(int profile, const KeyTable& keys) override;
@@ -150,9 +163,18 @@ private:
     void UpdateLogoToolTip();
     void RebuildKeyInfoList();
     QString MacroConfigPath() const;
+    int MacroCount() const;
     // Distinct macro indexes of `keys` (below `macroCount`), in key order.
     std::vector<int> DistinctMacros(const KeyTable& keys, int macroCount) const;
+    // The key table image `keys` gives: the device table with each key of
+    // the mouse at its position, macro indexes as macro slots.
+    std::vector<uint8_t> BuildKeyImage(const KeyTable& keys, int macroCount) const;
     bool KeyOnDevice(int key) const;
+    // A key of the mouse: on the device when the key map is known, else any
+    // key of the page.
+    bool KeyCountsOnMouse(int key) const;
+    // Shows the selected key's function in the key panel, or hides it.
+    void ShowSelectedKeyInPanel();
     int ClampDpiIndex(int index) const;
 
     profiles::CMouseProfiledata profile_;
@@ -178,6 +200,7 @@ private:
     IKeyPanel* keyPanel_ = nullptr;
     IMacroPanel* macroPanel_ = nullptr;
     IShootPanel* shootPanel_ = nullptr;
+    std::vector<QString> panelMacroNames_;  // what the key panel was given
     QString logoToolTip_;
 };
 

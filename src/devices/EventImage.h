@@ -1,5 +1,5 @@
-// The image the mouse keeps its macros and its shoot patterns in. All
-// 16-bit values little-endian:
+// The image the mouse and the keyboard keep their macros in (and the mouse
+// its shoot patterns). All 16-bit values little-endian:
 //   0      0x55AA
 //   2      total size in bytes
 //   4      number of records n
@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace devices::mouse {
+namespace devices {
 
 using EventList = std::vector<profiles::MacroEventRecord>;
 
@@ -24,4 +24,4 @@ std::size_t EventImageSize(const std::vector<EventList>& records);
 // The image; nullopt when its size does not fit the 16-bit size field.
 std::optional<std::vector<uint8_t>> BuildEventImage(const std::vector<EventList>& records);
 
-}  // namespace devices::mouse
+}  // namespace devices

@@ -1,6 +1,6 @@
-#include "devices/mouse/EventImage.h"
+#include "devices/EventImage.h"
 
-namespace devices::mouse {
+namespace devices {
 
 namespace {
 constexpr std::size_t kHeaderSize = 16;
@@ -44,4 +44,4 @@ std::optional<std::vector<uint8_t>> BuildEventImage(const std::vector<EventList>
     return image;
 }
 
-}  // namespace devices::mouse
+}  // namespace devices

@@ -1,0 +1,98 @@
+// The operations the routing rows call, over the main window and its device
+// list, with the common patterns of the receiving operations written once:
+// the light edit, the system word edit and the panel forward.
+#pragma once
+
+#include "app/MainRoutes.h"
+#include "devices/DeviceContract.h"
+#include "devices/mouse/MousePointerSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace devices {
+class CVelmoraUSBDevice;
+class CVelmoraMouseDevice;
+class ILightPanel;
+}  // namespace devices
+
+namespace app {
+
+class CMainWnd;
+class DeviceList;
+
+// The program that opens the desktop's keyboard (0) or mouse (1)
+// settings, chosen for the desktop named by XDG_CURRENT_DESKTOP among the
+// programs `exists` finds; an empty program when none is there.
+struct DesktopSettingsTool {
+    QString program;
+    QStringList arguments;
+};
+DesktopSettingsTool FindDesktopSettingsTool(int which, const QString& currentDesktop,
+                                            const std::function<bool(const QString&)>& exists);
+
+class MainRouteActions : public RouteActions {
+public:
+    MainRouteActions(CMainWnd& window, DeviceList& devices);
+
+    void CloseToTray() override;
+    void SystemCommand(int command) override;
+    void OpenSkinWindow() override;
+    void OpenSettingsWindow(bool centred) override;
+    void HideMainWindow() override;
+    void ToggleLightControl() override;
+    void OpenDesktopSettings(int which) override;
+    void ChooseDpiStageColour(int stage) override;
+    void StartSynchronisedLighting() override;
+    void SelectAdjacentEntry(int direction) override;
+
+    void SetDpiStageEnabled(int stage, bool enabled) override;
+    void SelectDpiStage(int stage) override;
+    void SetReportRate(int index) override;
+    void ShowMouseOptionPage(int index) override;
+    void SetPointerPrecision(bool on) override;
+    void SetScrollsPage(bool on) override;
+    void OnDeviceSelect(ui::CControlUI* sender, bool selected) override;
+    void ShowFunctionTab(int tab) override;
+
+    void ApplyDpiSlider(int stage) override;
+    void SetPointerSpeed() override;
+    void SetScrollLines() override;
+    void SetDoubleClickTime() override;
+
+    void ApplyDpiEdit(int stage) override;
+
+    // --- The common patterns ------------------------------------------------------
+    // Light edit: the active device leaves synchronised lighting, its light
+    // words take the edit, the light panel shows them, and they are stored,
+    // saved, reloaded and written. False without an active device.
+    bool LightEdit(const std::function<void(devices::LightWords&)>& edit);
+    // System word edit of the active mouse: the edit reaches the system
+    // words, which are stored and saved; `writeDevice` also writes the
+    // settings block. False when the active device is not a mouse.
+    bool SystemWordEdit(const std::function<void(devices::mouse::MousePointerSettings&)>& edit,
+                        bool writeDevice);
+    // Panel forward: the panel of the active device's page found by its
+    // control name and interface, given to `call`. False when there is none.
+    template <class Panel>
+    bool PanelForward(const char* controlName, const char* interfaceName,
+                      const std::function<void(Panel&)>& call) {
+        void* panel = FindActivePanel(controlName, interfaceName);
+        if (!panel)
+            return false;
+        call(*static_cast<Panel*>(panel));
+        return true;
+    }
+
+private:
+    devices::CVelmoraMouseDevice* ActiveMouse() const;
+    void* FindActivePanel(const char* controlName, const char* interfaceName) const;
+    // SaveProfile, then the settings block for on-device profile 0.
+    void SaveAndWrite(devices::CVelmoraUSBDevice* device);
+
+    CMainWnd& window_;
+    DeviceList& devices_;
+};
+
+}  // namespace app

@@ -1,0 +1,142 @@
+// How the device pages look: the mouse page's tabs rendered at 96 and 192
+// DPI in English and Chinese and saved under the build tree
+// (screenshots/mouse-<tab>-<language>-<dpi>.png), with no single-line text
+// cut off and no skin complaint; the other models' pages with their name
+// and picture.
+#include "DeviceWindowFixture.h"
+
+#include "app/MainMessages.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
+
+using namespace devwin;
+
+namespace {
+
+struct Look {
+    int dpi;
+    const char* language;
+};
+
+class DevicePageLooks : public DeviceWindowTest, public ::testing::WithParamInterface<Look> {
+protected:
+    // Visible single-line texts wider than their control.
+    QStringList ClippedTexts(ui::CControlUI* scope) {
+        QStringList clipped;
+        ui::CPaintManagerUI& pm = window->GetPaintManager();
+        for (ui::CControlUI* c : scope->findChildren<ui::CControlUI*>()) {
+            const QString cls = c->GetClass();
+            if (cls != QLatin1String("LabelUI") && cls != QLatin1String("ButtonUI") &&
+                cls != QLatin1String("OptionUI") && cls != QLatin1String("CheckBoxUI"))
+                continue;
+            if (!c->IsVisible() || !c->isVisibleTo(window.get()) || c->GetText().isEmpty() ||
+                (c->GetTextStyle() & Qt::TextWordWrap))
+                continue;
+            const ui::TMargins t = c->GetTextPadding();
+            const int need =
+                QFontMetrics(pm.GetFont(c->GetFont())).horizontalAdvance(c->GetText()) + t.left +
+                t.right;
+            if (need > c->GetPos().width() + 1)
+                clipped << c->GetName() + QStringLiteral(": ") + c->GetText();
+        }
+        return clipped;
+    }
+};
+
+}  // namespace
+
+TEST_P(DevicePageLooks, MouseTabsAreSavedAndNothingIsCutOff) {
+    const Look look = GetParam();
+    Plug({sim::Model::Mouse});
+    QStringList lines;
+    platform::SetDebugSink([&](const QString& l) {
+        if (l.startsWith(QLatin1String("UI:")))
+            lines << l;
+    });
+    app::CMainWnd::Options o;
+    o.forcedDpi = look.dpi;
+    o.language = QString::fromLatin1(look.language);
+    Open(o);
+    ASSERT_TRUE(WaitMouseReady());
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return !window->HasTimer(app::kTimerApplyDpi); }));
+    const ui::CPaintManagerUI& pm = window->GetPaintManager();
+    EXPECT_EQ(window->size(), QSize(pm.Scale(1000), pm.Scale(640)));
+    // Battery polled and lights lit before the pictures are taken.
+    QTest::qWait(400);
+
+    const QString outDir =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(outDir);
+    struct Tab {
+        const char* option;
+        const char* name;
+    } tabs[] = {{"deng_Op_tab", "lighting"},
+                {"key_Op_tab", "buttons"},
+                {"cursor_Op_tab", "pointer"},
+                {"system_Op_tab", "performance"}};
+    for (const Tab& tab : tabs) {
+        Click(tab.option);
+        window->GetPaintManager().UpdateLayout();
+        const QImage image = window->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        const QString file =
+            QStringLiteral("%1/mouse-%2-%3-%4.png")
+                .arg(outDir, QString::fromLatin1(tab.name), QString::fromLatin1(look.language))
+                .arg(look.dpi);
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        EXPECT_EQ(ClippedTexts(window->GetPaintManager().GetRoot()), QStringList())
+            << tab.name << " " << look.language << " " << look.dpi;
+    }
+    // The side view too.
+    Click("deng_Op_tab");
+    Click("mouse_device_seting_option_1");
+    EXPECT_TRUE(Find("light_0_3")->isVisible());
+    window->grab().toImage().save(QStringLiteral("%1/mouse-side-%2-%3.png")
+                                      .arg(outDir, QString::fromLatin1(look.language))
+                                      .arg(look.dpi));
+    platform::SetDebugSink({});
+    EXPECT_EQ(lines, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, DevicePageLooks,
+                         ::testing::Values(Look{96, "en_US"}, Look{192, "en_US"}, Look{96, "zh_CN"},
+                                           Look{192, "zh_CN"}),
+                         [](const ::testing::TestParamInfo<Look>& info) {
+                             return std::string(info.param.language) + "_" +
+                                    std::to_string(info.param.dpi);
+                         });
+
+TEST_F(DeviceWindowTest, OtherModelPagesShowTheirNameAndPicture) {
+    Plug({sim::Model::Keyboard, sim::Model::Mousepad, sim::Model::Headset});
+    Open();
+    const QString outDir =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(outDir);
+    struct Model {
+        int family;
+        const char* title;
+        const char* picture;
+        const char* file;
+    } models[] = {{hid::kKeyboardWired, "kb_page_title", "kb_picture", "keyboard"},
+                  {hid::kMousepad, "mp_page_title", "mp_picture", "mousepad"},
+                  {hid::kHeadset, "hd_page_title", "hd_picture", "headset"}};
+    for (const Model& m : models) {
+        devices::CVelmoraUSBDevice* page = nullptr;
+        ASSERT_TRUE(testsupport::SpinUntil([&] {
+            page = Page(m.family);
+            return page && EntryOf(page)->IsConnected();
+        })) << m.file;
+        Click(window->GetPaintManager().FindSubControlByName(EntryOf(page), "device_select"));
+        ASSERT_TRUE(page->isVisible()) << m.file;
+        ui::CControlUI* title = page->FindPageControl(QString::fromLatin1(m.title));
+        ASSERT_TRUE(title && title->isVisible()) << m.file;
+        EXPECT_FALSE(title->GetText().isEmpty());
+        ui::CControlUI* picture = page->FindPageControl(QString::fromLatin1(m.picture));
+        ASSERT_TRUE(picture && picture->isVisible()) << m.file;
+        EXPECT_FALSE(picture->GetBkImage().isEmpty());
+        window->grab().toImage().save(
+            QStringLiteral("%1/%2-page.png").arg(outDir, QString::fromLatin1(m.file)));
+    }
+}
