@@ -2,6 +2,7 @@
 
 #include "app/ControlRegistry.h"
 #include "app/DeviceOptionUI.h"
+#include "app/HeadsetRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/MainRoutes.h"
 #include "app/ModelTable.h"
@@ -86,6 +87,8 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
     devices_ = std::make_unique<DeviceList>(static_cast<DeviceListHost&>(*this), identities_);
     routeActions_ = std::make_unique<MainRouteActions>(*this, *devices_);
     AddMainRoutes(router_, *routeActions_);
+    headsetRouteHost_ = MakeHeadsetRouteHost(*this);
+    AddHeadsetRoutes(router_, *headsetRouteHost_);
 }
 
 CMainWnd::~CMainWnd() {

@@ -38,6 +38,7 @@ class Bus;
 
 namespace app {
 
+class HeadsetRouteHost;
 class MainRouteActions;
 class PowerMonitor;
 
@@ -227,6 +228,7 @@ private:
     std::unique_ptr<DeviceList> devices_;
     NotifyRouter router_;
     std::unique_ptr<MainRouteActions> routeActions_;
+    std::unique_ptr<HeadsetRouteHost> headsetRouteHost_;
     WorkerTable workers_;
     QHash<unsigned, QTimer*> timers_;
     std::unique_ptr<PowerMonitor> power_monitor_;

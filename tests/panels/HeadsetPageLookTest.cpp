@@ -1,6 +1,8 @@
-// The headset page as a person sees it: every tab at 96 and 192 DPI in
-// English and Chinese, on the virtual headset, saved under the build tree
-// (screenshots/headset-<tab>-<language>-<dpi>.png); no text may be cut off.
+// The headset page's own parts (without the main window, the lighting and
+// profile panels): every tab at 96 and 192 DPI in English and Chinese, on
+// the virtual headset, saved under the build tree
+// (screenshots/headset-panels-<tab>-<language>-<dpi>.png); no text may be
+// cut off. The whole window's pictures come from the app tests.
 #include "HeadsetPanelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +57,10 @@ TEST(HeadsetPageLook, EveryTabInBothLanguagesAtBothDpis) {
     const struct {
         const char* name;
         int tab;
-        const char* option;
-    } tabs[] = {{"lighting", devices::kTabLighting, "deng_Op_tab"},
-                {"equaliser", devices::kTabHeadsetVoice, "6533_voice_Op_tab"},
-                {"voice", devices::kTabVoiceChanger, "magic_Op_tab"},
-                {"surround", devices::kTabVirtualSurround, "Virtual7.1_Op_tab"}};
+    } tabs[] = {{"lighting", devices::kTabLighting},
+                {"equaliser", devices::kTabHeadsetVoice},
+                {"voice", devices::kTabVoiceChanger},
+                {"surround", devices::kTabVirtualSurround}};
     for (const char* language : {"en", "cn"}) {
         for (int dpi : {96, 192}) {
             ASSERT_TRUE(paneltest::UseHeadsetSkin(language));
@@ -98,12 +99,11 @@ TEST(HeadsetPageLook, EveryTabInBothLanguagesAtBothDpis) {
             d->SelectVoice(3);
             testsupport::SpinUntil([] { return false; }, std::chrono::milliseconds(150));
             for (const auto& tab : tabs) {
-                host.Find<ui::COptionUI>(tab.option)->Selected(true, false);
                 d->ShowFunctionTab(tab.tab);
                 d->OnLightTimer();
                 host.pm->UpdateLayout();
                 host.widget->repaint();
-                const QString name = QStringLiteral("headset-%1-%2-%3.png")
+                const QString name = QStringLiteral("headset-panels-%1-%2-%3.png")
                                          .arg(tab.name)
                                          .arg(language == std::string("en") ? "en_US" : "zh_CN")
                                          .arg(dpi);
@@ -117,10 +117,9 @@ TEST(HeadsetPageLook, EveryTabInBothLanguagesAtBothDpis) {
                 card->SetFeatureAvailable(audio::kFeatureMonitoring, false);
                 ASSERT_TRUE(
                     testsupport::SpinUntil([&] { return !d->GetAvailability().monitoring; }));
-                host.Find<ui::COptionUI>("6533_voice_Op_tab")->Selected(true, false);
                 d->ShowFunctionTab(devices::kTabHeadsetVoice);
                 host.pm->UpdateLayout();
-                const QString name = QStringLiteral("headset-equaliser-limited-%1-96.png")
+                const QString name = QStringLiteral("headset-panels-equaliser-limited-%1-96.png")
                                          .arg(language == std::string("en") ? "en_US" : "zh_CN");
                 EXPECT_TRUE(host.widget->grab().save(folder + name));
                 EXPECT_EQ(ClippedTexts(*host.pm, host.root), QStringList()) << name.toStdString();

@@ -202,7 +202,7 @@ TEST(HeadsetPanels, EdgeCases) {
              p.device->SelectEqPreset(13);
              for (int i = 1; i <= 20; ++i)
                  ASSERT_EQ(p.SaveAs(QStringLiteral("p%1").arg(i)), 1);
-             EXPECT_EQ(p.SaveAs("p21"), -1);
+             EXPECT_EQ(p.SaveAs("p21"), devices::CVelmoraRE6533Device::kEqPresetListFull);
              EXPECT_EQ(p.eq->GetCustomPresetCount(), 20);
              EXPECT_EQ(p.ProfileNames().size(), 20);
          }},

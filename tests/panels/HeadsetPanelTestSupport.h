@@ -34,10 +34,11 @@ inline bool UseHeadsetSkin(const char* language = "en") {
            rm->LoadLanguageByName(QString::fromLatin1(language));
 }
 
-// The main window's tags for the panels' own files. The lighting panel
-// belongs to the lighting issue: a plain layout keeps its place.
+// The main window's tags for the panels' own files. The lighting and
+// profile panels are not the headset's own: a plain layout keeps their place.
 inline ui::CControlUI* MakeHeadsetPanel(const QString& tag) {
-    if (tag.compare(QLatin1String("LightSetControlUI"), Qt::CaseInsensitive) == 0)
+    if (tag.compare(QLatin1String("LightSetControlUI"), Qt::CaseInsensitive) == 0 ||
+        tag.compare(QLatin1String("DeviceProfileUI"), Qt::CaseInsensitive) == 0)
         return new ui::CVerticalLayoutUI();
     const struct {
         const char* tag;

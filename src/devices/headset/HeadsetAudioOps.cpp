@@ -360,7 +360,7 @@ int CVelmoraRE6533Device::SetEqBand(int band) {
 
 int CVelmoraRE6533Device::SaveEqPreset() {
     if (!eqPanel_)
-        return -1;
+        return kEqPresetNothingToSave;
     const QString name = PresetName(eqPanel_->GetPresetNameText());
     Bands bands{};
     for (int b = 0; b < kBandCount; ++b)
@@ -368,20 +368,20 @@ int CVelmoraRE6533Device::SaveEqPreset() {
     if (name.isEmpty()) {
         const int k = eqPanel_->GetCustomPresetIndex();
         if (k < 0 || k >= int(presetNames_.size()))
-            return -1;
+            return kEqPresetNothingToSave;
         bands_ = bands;
         settings_.CustomEqSeletIndex = k;
         StoreSettings(false);
         profile_.SetCustomEqBands(k, ToList(bands));
         SaveProfile();
-        return 1;
+        return kEqPresetSaved;
     }
     const int count = eqPanel_->GetCustomPresetCount();
     if (count >= kMaxCustomPresets)
-        return -1;
+        return kEqPresetListFull;
     for (int i = 0; i < count; ++i)
         if (eqPanel_->GetCustomPresetName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return 0;
+            return kEqPresetNameExists;
     eqPanel_->AddCustomPresetName(name);
     presetNames_.push_back(name);
     bands_ = bands;
@@ -392,7 +392,7 @@ int CVelmoraRE6533Device::SaveEqPreset() {
     profile_.SetCustomEqBands(k, ToList(bands));
     profile_.SetCustomEqNames(presetNames_);
     SaveProfile();
-    return 1;
+    return kEqPresetSaved;
 }
 
 int CVelmoraRE6533Device::DeleteEqPreset() {

@@ -93,8 +93,11 @@ public:
     int SelectEqPreset(int mode);
     int ApplyCustomEqPreset();
     int SetEqBand(int band);
-    // 1 saved, 0 the name exists, -1 refused (no name and no preset
-    // selected, or 20 presets).
+    // Results of SaveEqPreset.
+    static constexpr int kEqPresetSaved = 1;
+    static constexpr int kEqPresetNameExists = 0;
+    static constexpr int kEqPresetNothingToSave = -1;  // no name, no preset selected
+    static constexpr int kEqPresetListFull = -2;       // already kMaxCustomPresets
     int SaveEqPreset();
     int DeleteEqPreset();
 
