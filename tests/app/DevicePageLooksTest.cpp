@@ -131,7 +131,8 @@ TEST_P(DevicePageLooks, HeadsetTabsAreSavedAndNothingIsCutOff) {
                 {"magic_Op_tab", "voice"},
                 {"Virtual7.1_Op_tab", "surround"}};
     for (const Tab& tab : tabs) {
-        Click(tab.option);
+        // The other models' pages hold tabs of the same names.
+        Click(headset->FindPageControl(QString::fromLatin1(tab.option)));
         window->GetPaintManager().UpdateLayout();
         const QImage image = window->grab().toImage();
         ASSERT_FALSE(image.isNull());

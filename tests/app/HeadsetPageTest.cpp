@@ -44,8 +44,13 @@ protected:
             },
             limit);
     }
+    // Controls of the headset's page (other models' pages hold controls of
+    // the same names).
+    ui::CControlUI* OnPage(const char* name) const {
+        return headset->FindPageControl(QString::fromLatin1(name));
+    }
     void ShowEqualiser() {
-        Click("6533_voice_Op_tab");
+        Click(OnPage("6533_voice_Op_tab"));
         ASSERT_TRUE(Find("6533_eq_option_1")->isVisible());
     }
     void TypeName(const QString& text) {
@@ -205,7 +210,7 @@ TEST_F(HeadsetEndToEnd, MuteAndLevelsFollowTheHeadsetEvenWhenAWriteFails) {
 }
 
 TEST_F(HeadsetEndToEnd, VoiceChangerAndVoiceTwoAreKept) {
-    Click("magic_Op_tab");
+    Click(OnPage("magic_Op_tab"));
     ASSERT_TRUE(Find("magic_enable_option")->isVisible());
     Click("magic_enable_option");
     EXPECT_EQ(Card("Enable_MAGICVOICE"), 1);
