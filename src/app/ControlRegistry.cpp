@@ -4,11 +4,13 @@
 #include "controls/CustomControls.h"
 #include "devices/DeviceControls.h"
 #include "panels/DeviceProfileUI.h"
-#include "panels/LightControlUI.h"
 #include "panels/MacroControlUI.h"
 #include "panels/KeySetControlUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "panels/ShootControlUI.h"
+#include "panels/Voice6533ControlUI.h"
 #include "platform/Debug.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlFactory.h"
@@ -116,6 +118,8 @@ QStringList RegisterCustomControls() {
     panels::RegisterKeySetControl();
     panels::RegisterShootControl();
     panels::RegisterMacroControl();
+    panels::RegisterMagicControl();
+    panels::RegisterVoice6533Control();
     QStringList done;
     auto* factory = ui::CControlFactory::GetInstance();
     for (const Registration& r : Registrations()) {

@@ -3,6 +3,7 @@
 #include "app/ControlRegistry.h"
 #include "app/DeviceOptionUI.h"
 #include "app/MacroRoutes.h"
+#include "app/HeadsetRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/MainRoutes.h"
 #include "app/ModelTable.h"
@@ -89,6 +90,8 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
     AddMainRoutes(router_, *routeActions_);
     macroRoutes_ = std::make_unique<MacroRoutes>(*this);
     AddMacroRoutes(router_, *macroRoutes_);
+    headsetRouteHost_ = MakeHeadsetRouteHost(*this);
+    AddHeadsetRoutes(router_, *headsetRouteHost_);
 }
 
 CMainWnd::~CMainWnd() {

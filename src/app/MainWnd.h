@@ -39,6 +39,7 @@ class Bus;
 namespace app {
 
 class MacroRoutes;
+class HeadsetRouteHost;
 class MainRouteActions;
 class PowerMonitor;
 
@@ -237,6 +238,7 @@ private:
     NotifyRouter router_;
     std::unique_ptr<MainRouteActions> routeActions_;
     std::unique_ptr<MacroRoutes> macroRoutes_;
+    std::unique_ptr<HeadsetRouteHost> headsetRouteHost_;
     WorkerTable workers_;
     QHash<unsigned, QTimer*> timers_;
     std::unique_ptr<PowerMonitor> power_monitor_;

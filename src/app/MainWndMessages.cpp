@@ -2,6 +2,7 @@
 #include "app/MainWnd.h"
 
 #include "app/MacroRoutes.h"
+#include "app/HeadsetRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/ModelTable.h"
 #include "app/TrayMenu.h"
@@ -129,6 +130,8 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
         }
         return 0;
     }
+    if (headsetRouteHost_ && OnHeadsetMessage(*headsetRouteHost_, msg))
+        return 0;
     // Suspended: everything else waits for the resume.
     if (!power_ || destroyed_)
         return 0;

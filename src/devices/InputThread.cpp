@@ -15,9 +15,10 @@ InputThread::~InputThread() {
 }
 
 bool InputThread::Start(const QString& path, int kind, platform::WindowHandle target,
-                        uint32_t message, QString exitLine) {
+                        uint32_t message, QString exitLine, hid::ReportFilter filter) {
     if (worker_.IsRunning())
         return false;
+    interface_.SetReportFilter(filter);
     if (interface_.Open(path, true, false, true, false) != 1)
         return false;
     kind_ = kind;

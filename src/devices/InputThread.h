@@ -24,10 +24,11 @@ public:
     InputThread(const InputThread&) = delete;
     InputThread& operator=(const InputThread&) = delete;
 
-    // Opens `path` for reading and starts the thread. False when the path
-    // does not open or a thread is already running.
+    // Opens `path` for reading the reports `filter` passes and starts the
+    // thread. False when the path does not open or a thread is already
+    // running.
     bool Start(const QString& path, int kind, platform::WindowHandle target, uint32_t message,
-               QString exitLine);
+               QString exitLine, hid::ReportFilter filter = hid::ReportFilter::All());
     // Requests the stop and closes the interface, without waiting.
     void RequestStop();
     // Requests the stop, closes the interface (which ends a blocked read at

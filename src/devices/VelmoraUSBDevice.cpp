@@ -182,10 +182,11 @@ bool CVelmoraUSBDevice::CanExchange() {
 
 // --- Input interfaces and threads ---------------------------------------------
 
-int CVelmoraUSBDevice::AttachInputInterface(const QString& path, int kind) {
+int CVelmoraUSBDevice::AttachInputInterface(const QString& path, int kind,
+                                            hid::ReportFilter filter) {
     DetachInputInterface(kind);
     auto thread = std::make_unique<InputThread>();
-    if (!thread->Start(path, kind, window_->Handle(), kInputUsageMessage, inputExitLine_)) {
+    if (!thread->Start(path, kind, window_->Handle(), kInputUsageMessage, inputExitLine_, filter)) {
         platform::DebugLine(QStringLiteral("input interface not opened: ") + path);
         return 0;
     }

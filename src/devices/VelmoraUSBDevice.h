@@ -149,9 +149,10 @@ public:
     bool CanExchange();
 
     // --- Input interfaces and threads ----------------------------------------
-    // Detaches the same kind, opens `path` for reading and starts its input
-    // thread; 1 or 0.
-    int AttachInputInterface(const QString& path, int kind);
+    // Detaches the same kind, opens `path` for reading (the reports
+    // `filter` passes) and starts its input thread; 1 or 0.
+    int AttachInputInterface(const QString& path, int kind,
+                             hid::ReportFilter filter = hid::ReportFilter::All());
     // Stops the kind's thread (request, close, join) and closes it.
     void DetachInputInterface(int kind);
     bool IsInputAttached(int kind) const;

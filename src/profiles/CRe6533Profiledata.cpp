@@ -94,6 +94,14 @@ void CRe6533Profiledata::SetCustomEqBands(int index, const EqBands& bands) {
     WriteBands("CustomEQHzValueInfo", index, bands);
 }
 
+void CRe6533Profiledata::RemoveCustomEqBands(int index) {
+    const Json::Value& table = Field("CustomEQHzValueInfo");
+    if (index < 0 || !table.isArray() || Json::ArrayIndex(index) >= table.size())
+        return;
+    Json::Value removed;
+    Section()["CustomEQHzValueInfo"].removeIndex(Json::ArrayIndex(index), &removed);
+}
+
 std::vector<QString> CRe6533Profiledata::GetCustomEqNames() {
     std::vector<QString> names;
     const Json::Value& list = Field("CustomEQNameInfo");

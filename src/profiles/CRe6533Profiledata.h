@@ -24,6 +24,10 @@ public:
     // outside 0..255 gives ten zeros and writes nothing.
     EqBands GetCustomEqBands(int index);
     void SetCustomEqBands(int index, const EqBands& bands);
+    // Removes the user's preset `index` from the band table; the rows after
+    // it move down, so they stay paired with their names. Nothing for an
+    // index the table does not have.
+    void RemoveCustomEqBands(int index);
 
     std::vector<QString> GetCustomEqNames();
     void SetCustomEqNames(const std::vector<QString>& names);

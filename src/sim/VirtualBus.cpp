@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace sim {
 
@@ -254,6 +255,14 @@ hid::IoStatus VirtualBus::HandleWrite(SimConnection& connection, const uint8_t* 
     VirtualDevice::Appearance& app = device.appearances_[a];
     if (!app.plugged || length == 0)
         return hid::IoStatus::Failed;
+    if (device.writeDuration_.count() > 0) {
+        const auto duration = device.writeDuration_;
+        lock.unlock();
+        std::this_thread::sleep_for(duration);
+        lock.lock();
+        if (!app.plugged)
+            return hid::IoStatus::Failed;
+    }
     if (device.stopsReading_) {
         // The host controller retries the transfer until the device takes
         // it; the kernel gives up after 5 s.

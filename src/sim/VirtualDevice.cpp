@@ -154,6 +154,11 @@ void VirtualDevice::SetAnswerDelay(std::chrono::microseconds delay) {
     delay_ = delay.count() < 0 ? std::chrono::microseconds(0) : delay;
 }
 
+void VirtualDevice::SetWriteDuration(std::chrono::microseconds duration) {
+    std::lock_guard lock(bus_->mutex_);
+    writeDuration_ = duration.count() < 0 ? std::chrono::microseconds(0) : duration;
+}
+
 void VirtualDevice::SetReportInterval(std::chrono::microseconds interval) {
     std::lock_guard lock(bus_->mutex_);
     interval_ = interval.count() < 0 ? std::chrono::microseconds(0) : interval;

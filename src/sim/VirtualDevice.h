@@ -49,6 +49,9 @@ public:
 
     // Answer timing and faults.
     void SetAnswerDelay(std::chrono::microseconds delay);
+    // Every write (command or other output report) takes this long before
+    // the device has it, like a slow USB transfer (0: at once).
+    void SetWriteDuration(std::chrono::microseconds duration);
     // Answers leave only on multiples of this interval (0: at once), like
     // reports on an interrupt endpoint.
     void SetReportInterval(std::chrono::microseconds interval);
@@ -163,6 +166,7 @@ private:
     int outputReports_ = 0;
     uint64_t lostInBuffers_ = 0;
     std::chrono::microseconds delay_{0};
+    std::chrono::microseconds writeDuration_{0};
     TimePoint answersReadyFrom_{};  // when the firmware finishes the last command
     std::chrono::microseconds interval_{0};
     std::chrono::microseconds inputPace_{1000};

@@ -1,6 +1,6 @@
-// How the device pages look: the mouse page's tabs rendered at 96 and 192
-// DPI in English and Chinese and saved under the build tree
-// (screenshots/mouse-<tab>-<language>-<dpi>.png), with no single-line text
+// How the device pages look: the mouse and headset pages' tabs rendered at
+// 96 and 192 DPI in English and Chinese and saved under the build tree
+// (screenshots/<mouse|headset>-<tab>-<language>-<dpi>.png), with no single-line text
 // cut off and no skin complaint; the other models' pages with their name
 // and picture.
 #include "DeviceWindowFixture.h"
@@ -100,6 +100,54 @@ TEST_P(DevicePageLooks, MouseTabsAreSavedAndNothingIsCutOff) {
     EXPECT_EQ(lines, QStringList());
 }
 
+TEST_P(DevicePageLooks, HeadsetTabsAreSavedAndNothingIsCutOff) {
+    const Look look = GetParam();
+    Plug({sim::Model::Headset});
+    QStringList lines;
+    platform::SetDebugSink([&](const QString& l) {
+        if (l.startsWith(QLatin1String("UI:")))
+            lines << l;
+    });
+    app::CMainWnd::Options o;
+    o.forcedDpi = look.dpi;
+    o.language = QString::fromLatin1(look.language);
+    Open(o);
+    devices::CVelmoraUSBDevice* headset = nullptr;
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        headset = Page(hid::kHeadset);
+        return headset && EntryOf(headset)->IsConnected() && headset->IsLightThreadRunning();
+    }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return !window->HasTimer(app::kTimerApplyDpi); }));
+    QTest::qWait(400);  // lights lit before the pictures are taken
+
+    const QString outDir =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(outDir);
+    struct Tab {
+        const char* option;
+        const char* name;
+    } tabs[] = {{"deng_Op_tab", "lighting"},
+                {"6533_voice_Op_tab", "equaliser"},
+                {"magic_Op_tab", "voice"},
+                {"Virtual7.1_Op_tab", "surround"}};
+    for (const Tab& tab : tabs) {
+        // The other models' pages hold tabs of the same names.
+        Click(headset->FindPageControl(QString::fromLatin1(tab.option)));
+        window->GetPaintManager().UpdateLayout();
+        const QImage image = window->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        const QString file =
+            QStringLiteral("%1/headset-%2-%3-%4.png")
+                .arg(outDir, QString::fromLatin1(tab.name), QString::fromLatin1(look.language))
+                .arg(look.dpi);
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        EXPECT_EQ(ClippedTexts(window->GetPaintManager().GetRoot()), QStringList())
+            << tab.name << " " << look.language << " " << look.dpi;
+    }
+    platform::SetDebugSink({});
+    EXPECT_EQ(lines, QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, DevicePageLooks,
                          ::testing::Values(Look{96, "en_US"}, Look{192, "en_US"}, Look{96, "zh_CN"},
                                            Look{192, "zh_CN"}),
@@ -121,7 +169,7 @@ TEST_F(DeviceWindowTest, OtherModelPagesShowTheirNameAndPicture) {
         const char* file;
     } models[] = {{hid::kKeyboardWired, "kb_page_title", "kb_picture", "keyboard"},
                   {hid::kMousepad, "mp_page_title", "mousepad_device_key_light", "mousepad"},
-                  {hid::kHeadset, "hd_page_title", "hd_picture", "headset"}};
+                  {hid::kHeadset, "hs_page_title", "re6533_device_key_light", "headset"}};
     for (const Model& m : models) {
         devices::CVelmoraUSBDevice* page = nullptr;
         ASSERT_TRUE(testsupport::SpinUntil([&] {

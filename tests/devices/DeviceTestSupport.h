@@ -107,6 +107,9 @@ inline QString MousePageXml(const QString& root = QStringLiteral("VelmoraMouseDe
 struct UserFolder {
     QString name = QStringLiteral("mouse");
     UserFolder() { QDir(platform::GetUserDataRoot() + name).removeRecursively(); }
+    explicit UserFolder(QString folder) : name(std::move(folder)) {
+        QDir(platform::GetUserDataRoot() + name).removeRecursively();
+    }
     QString Path() const { return platform::GetDeviceUserFolder(name); }
     ~UserFolder() { QDir(platform::GetUserDataRoot() + name).removeRecursively(); }
 };

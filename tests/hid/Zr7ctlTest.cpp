@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "sim/VirtualSoundCard.h"
+
 namespace {
 
 struct ToolRun {
@@ -149,4 +151,22 @@ TEST_F(Zr7ctl, DumpPrintsTheVirtualMemory) {
     ASSERT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.startsWith("# mousepad firmware 0100\n[info] 34 bytes\n"));
     EXPECT_TRUE(r.out.contains("[status] 64 bytes"));
+}
+
+TEST_F(Zr7ctl, HeadsetDumpShowsItsSoundCardAsTheProgramLeftIt) {
+    // What the program set on the virtual headset's card, in the folder the
+    // two share.
+    {
+        sim::VirtualSoundCard card;
+        ASSERT_TRUE(card.SetStorageFolder(data.path() + "/NUVARO ZR7/VirtualDevices"));
+        ASSERT_TRUE(
+            card.ChangeElsewhere("VolumeScalarControl", audio::PropertyValue::Float(0.37f)));
+        ASSERT_TRUE(card.ChangeElsewhere("EQ_Slider3", audio::PropertyValue::Int(-6)));
+    }
+    const ToolRun r = Run({"--simulate=headset", "dump", "headset"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("[leds] 84 bytes"));
+    EXPECT_TRUE(r.out.contains("\nsound card: present"));
+    EXPECT_TRUE(r.out.contains("\nVolumeScalarControl = 0.37\n"));
+    EXPECT_TRUE(r.out.contains("\nEQ_Slider3 = -6\n"));
 }

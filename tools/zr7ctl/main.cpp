@@ -19,6 +19,7 @@
 #include "hid/HidInterface.h"
 #include "hid/ReportDiagnostics.h"
 #include "sim/Simulation.h"
+#include "sim/VirtualSoundCard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -427,6 +428,11 @@ int CommandDump(const std::shared_ptr<sim::VirtualBus>& bus, const QStringList& 
     if (!device)
         return Fail(QStringLiteral("no simulated %1").arg(args[0]));
     std::fputs(device->DumpMemory().toLocal8Bit().constData(), stdout);
+    // The headset's audio settings live on its sound card.
+    if (kind == sim::DeviceKind::Headset)
+        if (const auto card = sim::SoundCardOf(bus))
+            std::fputs((QStringLiteral("\n") + card->DumpState()).toLocal8Bit().constData(),
+                       stdout);
     return kExitOk;
 }
 
