@@ -174,8 +174,16 @@ void CSetWnd::ShowRow(int index) {
         RebuildRows();
         return;
     }
-    if (CUpdateInfoListItemUI* item = RowItem(index))
+    if (CUpdateInfoListItemUI* item = RowItem(index)) {
+        const int before = item->Status();
+        const QString textBefore = item->StatusTextId();
         item->ShowRow(session_->Row(index));
+        if (item->Status() != before || item->StatusTextId() != textBefore)
+            platform::DebugLine(
+                QStringLiteral("update row %1 (%2): %3")
+                    .arg(index)
+                    .arg(session_->Row(index).candidate.row.shortName, item->StatusTextId()));
+    }
     UpdateOfferButton();
 }
 
