@@ -22,10 +22,6 @@ namespace appearance {
 namespace {
 QPointer<CSetWnd> g_current;
 
-bool IsClick(const ui::TNotifyUI& msg) {
-    return msg.sType == QLatin1String(ui::DUI_MSGTYPE_CLICK);
-}
-
 QString ResolvedText(const QString& id) {
     const QString text = ui::CResourceManager::GetInstance()->GetText(id);
     return text.isEmpty() ? id : text;
@@ -122,7 +118,6 @@ void CSetWnd::StartSession() {
 
     // Every report is handled on this window's thread; a report that
     // arrives after the window is gone is dropped with it.
-    QPointer<CSetWnd> self(this);
     update::UpdateSession::Listener listener;
     listener.rowChanged = [this](int index) {
         QMetaObject::invokeMethod(
@@ -219,7 +214,15 @@ void CSetWnd::UpdateOfferButton() {
     ui::CControlUI* button = FindControl(QStringLiteral("update_fw_and_ap"));
     if (!button || !session_)
         return;
-    const bool any = session_->AnySelected() && session_->Overall() != update::kOverallChecking;
+    // Offered while a selected row can be downloaded (again).
+    bool any = false;
+    for (int i = 0; i < session_->RowCount() && !any; ++i) {
+        const update::UpdateRow row = session_->Row(i);
+        const int status = row.Status();
+        any =
+            row.selected && (status == update::kStatusNewer || status == update::kStatusNewerAlt ||
+                             status == update::kStatusFailed);
+    }
     button->SetEnabled(any);
     button->SetVisible(any);
 }

@@ -21,6 +21,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -34,6 +36,27 @@ QJsonObject Package(const QString& path, const QString& version, int deviceId) {
             {"version", version},      {"device_id", deviceId}, {"sha256", "{sha256}"},
             {"size", "{size}"}};
 }
+
+// Collects debug lines (from any thread).
+class DebugLines {
+public:
+    DebugLines() {
+        platform::SetDebugSink([this](const QString& l) {
+            std::lock_guard lock(mutex_);
+            lines_ << l;
+        });
+    }
+    ~DebugLines() { platform::SetDebugSink({}); }
+    bool Has(const QString& text) const {
+        std::lock_guard lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(),
+                           [&](const QString& l) { return l.contains(text); });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList lines_;
+};
 
 constexpr char kMouseKey[] = "BRIXEL_1_RX41M_MS_1";
 constexpr char kProgramKey[] = "BRIXEL_0_ALL_PT77_BQ2_BQ3_1";
@@ -202,7 +225,6 @@ TEST_F(SettingsWindowTest, NewerFirmwareIsDownloadedAndInstalledOnlyAfterYes) {
 }
 
 TEST_F(SettingsWindowTest, NoAtTheQuestionFailsTheRowAndStartsNothing) {
-    DebugLines debug;
     InstallStubTool();
     Plug({sim::Model::Mouse});
     OpenMain();
