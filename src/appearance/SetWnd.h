@@ -68,6 +68,8 @@ public:
     // The program ends: transfers are cancelled and the window closes,
     // whatever the rows are doing.
     void CloseForExit();
+    // True once the window has begun to close (its workers are stopped).
+    bool IsClosing() const { return closing_; }
 
     update::UpdateSession* Session() const { return session_.get(); }
     int RowItemCount() const { return int(items_.size()); }

@@ -26,23 +26,28 @@ SkinObserver& SkinObserver::Instance() {
 
 void SkinObserver::AddReceiver(SkinReceiver* receiver) {
     if (receiver)
-        receivers_.push_back(receiver);
+        receivers_.push_back({nextId_++, receiver});
 }
 
 void SkinObserver::RemoveReceiver(SkinReceiver* receiver) {
-    auto it = std::find(receivers_.begin(), receivers_.end(), receiver);
+    auto it = std::find_if(receivers_.begin(), receivers_.end(),
+                           [receiver](const Registration& r) { return r.receiver == receiver; });
     if (it != receivers_.end())
         receivers_.erase(it);
 }
 
 void SkinObserver::Broadcast(const SkinChangedParam& param) {
-    // A receiver may remove itself (or another) while it is called.
-    const std::vector<SkinReceiver*> snapshot = receivers_;
-    for (SkinReceiver* r : snapshot) {
-        if (std::find(receivers_.begin(), receivers_.end(), r) == receivers_.end())
+    // A receiver may remove itself (or another) while it is called: each
+    // registration present when the broadcast began is called once, unless
+    // it has been removed by then.
+    const std::vector<Registration> snapshot = receivers_;
+    for (const Registration& r : snapshot) {
+        const bool present = std::any_of(receivers_.begin(), receivers_.end(),
+                                         [&r](const Registration& x) { return x.id == r.id; });
+        if (!present)
             continue;
         SkinChangedParam copy = param;
-        r->ReceiveSkin(copy);
+        r.receiver->ReceiveSkin(copy);
     }
 }
 

@@ -38,7 +38,12 @@ public:
     int ReceiverCount() const { return int(receivers_.size()); }
 
 private:
-    std::vector<SkinReceiver*> receivers_;
+    struct Registration {
+        std::uint64_t id;
+        SkinReceiver* receiver;
+    };
+    std::vector<Registration> receivers_;
+    std::uint64_t nextId_ = 1;
 };
 
 // "main.ini" in the user data folder, section "SKINIMAGE".

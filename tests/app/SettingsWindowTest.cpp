@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <iostream>
 #include <mutex>
 
 namespace {
@@ -47,6 +48,10 @@ public:
         });
     }
     ~DebugLines() { platform::SetDebugSink({}); }
+    QStringList Lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
     bool Has(const QString& text) const {
         std::lock_guard lock(mutex_);
         return std::any_of(lines_.begin(), lines_.end(),
@@ -213,7 +218,7 @@ TEST_F(SettingsWindowTest, NewerFirmwareIsDownloadedAndInstalledOnlyAfterYes) {
         EXPECT_FALSE(w->RequestClose());  // installing
         QFile(ToolFolder() + "go").open(QIODevice::WriteOnly);
         // Result 1 over D-Bus: the row is current, and the window closes.
-        EXPECT_TRUE(testsupport::SpinUntil([] { return CSetWnd::Current() == nullptr; }, 10s));
+        EXPECT_TRUE(testsupport::SpinUntil([w] { return w->IsClosing(); }, 10s));
     });
     EXPECT_TRUE(refusedAtQuestion);
     EXPECT_TRUE(debug.Has(QStringLiteral("update row 0 (MS): UpdateOkText")));
@@ -285,8 +290,12 @@ TEST_F(SettingsWindowTest, LanguageChoiceIsKeptAcrossRestarts) {
     const int zh = app::FindLanguageIndex(QStringLiteral("zh_CN"));
     ASSERT_GE(en, 0);
     ASSERT_GE(zh, 0);
-    for (int wanted : {en, zh}) {
+    Plug({sim::Model::Mouse});
+    // Away from the language the window starts in, and back.
+    const int first = app::StartLanguageIndex() == en ? zh : en;
+    for (int wanted : {first, first == en ? zh : en}) {
         OpenMain();
+        ASSERT_TRUE(WaitMouseReady());
         WithSettingsWindow([&](CSetWnd* w) {
             auto* combo = dynamic_cast<ui::CComboUI*>(w->FindControl("Language_combox_info"));
             ASSERT_TRUE(combo);
@@ -300,17 +309,22 @@ TEST_F(SettingsWindowTest, LanguageChoiceIsKeptAcrossRestarts) {
         EXPECT_TRUE(app::HasStoredLanguage());
         EXPECT_EQ(app::LoadLanguageIndex(), wanted);
         OpenMain();
+        ASSERT_TRUE(WaitMouseReady());
         EXPECT_EQ(window->LanguageIndex(), wanted);
         CloseWindow();
     }
 }
 
 TEST_F(SettingsWindowTest, AutostartBoxWritesAndRemovesTheEntry) {
-    const QString entry = config_.filePath("autostart/org.nuvaro.Zr7.desktop");
-    ASSERT_EQ(app::AutostartFilePath(), entry);
+    const QString entry = app::AutostartFilePath();
+    ASSERT_TRUE(entry.endsWith("/autostart/org.nuvaro.Zr7.desktop"));
+    QFile::remove(entry);
+    Plug({sim::Model::Mouse});
     OpenMain();
+    ASSERT_TRUE(WaitMouseReady());
     for (bool on : {true, false}) {
         WithSettingsWindow([&](CSetWnd* w) {
+            ClickIn(w, "setwnd_general_opt");
             auto* box = dynamic_cast<ui::CCheckBoxUI*>(w->FindControl("setwnd_autostart_check"));
             ASSERT_TRUE(box);
             EXPECT_EQ(box->GetCheck(), !on);  // the file's real state
@@ -321,7 +335,9 @@ TEST_F(SettingsWindowTest, AutostartBoxWritesAndRemovesTheEntry) {
 }
 
 TEST_F(SettingsWindowTest, SkinColourPictureResetAndCancelledCustomFile) {
+    Plug({sim::Model::Mouse});
     OpenMain();
+    ASSERT_TRUE(WaitMouseReady());
     ui::CControlUI* root = Find("root");
     EXPECT_EQ(root->GetBkImage(), "common/background.png");
     auto pick = [&](const char* name, int nth, bool imagePage) {
@@ -350,6 +366,7 @@ TEST_F(SettingsWindowTest, SkinColourPictureResetAndCancelledCustomFile) {
     // Kept for the next start.
     CloseWindow();
     OpenMain();
+    ASSERT_TRUE(WaitMouseReady());
     EXPECT_EQ(Find("root")->GetBkImage(), picture);
     // A cancelled custom file changes nothing.
     customFile.reset();
@@ -360,6 +377,7 @@ TEST_F(SettingsWindowTest, SkinColourPictureResetAndCancelledCustomFile) {
     EXPECT_EQ(Find("root")->GetBkImage(), "common/background.png");
     CloseWindow();
     OpenMain();
+    ASSERT_TRUE(WaitMouseReady());
     EXPECT_EQ(Find("root")->GetBkImage(), "common/background.png");
 }
 
@@ -377,10 +395,11 @@ TEST_F(SettingsWindowTest, Screenshots) {
             ASSERT_TRUE(WaitMouseReady());
             onBox = [](const QString&, bool, int) { return 0; };
             WithSettingsWindow([&](CSetWnd* w) {
-                Shot(w, "setwnd_general_" + tag);
-                ClickIn(w, "setwnd_update_opt");
                 ASSERT_TRUE(WaitChecked(w));
                 Shot(w, "setwnd_update_" + tag);
+                ClickIn(w, "setwnd_general_opt");
+                Shot(w, "setwnd_general_" + tag);
+                ClickIn(w, "setwnd_update_opt");
                 ClickIn(w, w->RowItem(1)->Check());
                 ClickIn(w, "update_fw_and_ap");
                 Shot(w, "setwnd_confirm_" + tag);

@@ -166,8 +166,9 @@ TEST_F(SkinFrameTest, CustomFileCancelledRefusedOrShownButNeverKept) {
         EXPECT_EQ(int(receiver_.got.size()), c.broadcasts)
             << c.file.value_or("cancel").toStdString();
         EXPECT_EQ(messages_, c.messages);
-        if (c.broadcasts)
+        if (c.broadcasts) {
             EXPECT_EQ(receiver_.got[0].picture, picture);
+        }
         EXPECT_EQ(IniValue("IMAGE"), "skin/bg_grid.png");  // never kept
     }
 }
@@ -202,8 +203,9 @@ TEST_F(SkinFrameTest, StartPictureFallsBackUnlessAUsablePictureIsKept) {
     };
     for (const Case& c : cases) {
         QFile::remove(ini_);
-        if (c.written)
+        if (c.written) {
             ASSERT_TRUE(WriteSkinChoice(ini_, c.written->first, c.written->second));
+        }
         EXPECT_EQ(StartBackgroundPicture(ini_, skin), c.expected) << c.what;
     }
 }
