@@ -413,7 +413,12 @@ TEST_F(SettingsWindowTest, Screenshots) {
             Shot(CSkinFrame::Current(), "skin_colours_" + tag);
             ClickIn(CSkinFrame::Current(), "skin_image_btn");
             Shot(CSkinFrame::Current(), "skin_pictures_" + tag);
+            CSkinFrame::Current()->ChoosePicture(QStringLiteral("skin/bg_ember.png"));
             CSkinFrame::Current()->close();
+            Shot(window.get(), "main_picture_" + tag);
+            CSkinFrame* again = CSkinFrame::ShowSkinWindow(window.get(), Find("skinbtn"), dpi);
+            again->Reset();
+            again->close();
             ASSERT_TRUE(testsupport::SpinUntil([] { return CSkinFrame::Current() == nullptr; }));
             CloseWindow();
         }
