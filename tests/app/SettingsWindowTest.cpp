@@ -11,10 +11,12 @@
 #include "platform/Bus.h"
 #include "ui/UICombo.h"
 #include "update/FirmwareTool.h"
+#include "update/UpdateFiles.h"
 #include "update/UpdateStatus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDate>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
@@ -283,6 +285,30 @@ TEST_F(SettingsWindowTest, WithoutAServiceThePageSaysSoAndAsksNobody) {
         EXPECT_FALSE(w->FindControl("update_fw_and_ap")->IsOwnVisible());
     });
     EXPECT_TRUE(SharedServer().Requests().isEmpty());
+}
+
+TEST_F(SettingsWindowTest, UpToDateShowsTheCheckDateAndClearsTheUpdateMark) {
+    ASSERT_TRUE(SharedServer().SetAnswers({
+        {kMouseKey, Package("/files/good.bin", "0100", 2)},
+        {kProgramKey, Package("/files/good.bin", "0", 1)},
+    }));
+    Plug({sim::Model::Mouse});
+    OpenMain();
+    ASSERT_TRUE(WaitMouseReady());
+    ui::CControlUI* setbtn = Find("setbtn");
+    const QString icon = setbtn->GetBkImage();
+    setbtn->SetForeImage(QStringLiteral("main/ic_settings.png"));  // an update mark
+    WithSettingsWindow([&](CSetWnd* w) {
+        ASSERT_TRUE(WaitChecked(w));
+        EXPECT_EQ(w->ShownOverall(), update::kOverallLatest);
+        EXPECT_TRUE(w->OverallText().endsWith(update::CheckDateText(QDate::currentDate())))
+            << w->OverallText().toStdString();
+        EXPECT_EQ(w->RowItem(0)->StatusTextId(), "UpdateOkText");
+        EXPECT_FALSE(w->RowItem(0)->Check()->IsEnabled());
+        EXPECT_TRUE(testsupport::SpinUntil([&] { return setbtn->GetForeImage().isEmpty(); }));
+    });
+    EXPECT_EQ(setbtn->GetBkImage(), icon);  // the button keeps its icon
+    EXPECT_FALSE(icon.isEmpty());
 }
 
 TEST_F(SettingsWindowTest, LanguageChoiceIsKeptAcrossRestarts) {
