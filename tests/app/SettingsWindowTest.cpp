@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <iostream>
@@ -249,6 +250,42 @@ TEST_F(SettingsWindowTest, NoAtTheQuestionFailsTheRowAndStartsNothing) {
         EXPECT_TRUE(w->RequestClose());
     });
     EXPECT_FALSE(QFile::exists(ToolFolder() + "args.txt"));
+}
+
+TEST_F(SettingsWindowTest, AProgramPackageIsHandedToThePackageInstaller) {
+    Plug({sim::Model::Mouse});
+    QStringList opened;
+    bool onUiThread = false;
+    app::CMainWnd::Options o;
+    o.settingsWindow = [&](appearance::SetWndOptions& s) {
+        s.messageBox = [this](const QString& text, bool, int) {
+            boxes << text;
+            return 1;
+        };
+        s.openPackage = [&](const QString& path) {
+            opened << path;
+            onUiThread = QThread::currentThread() == qApp->thread();
+            return true;
+        };
+    };
+    o.bus = &bus_;
+    Open(o);
+    ASSERT_TRUE(WaitMouseReady());
+    WithSettingsWindow([&](CSetWnd* w) {
+        ASSERT_TRUE(WaitChecked(w));
+        ClickIn(w, w->RowItem(0)->Check());  // the program only
+        ClickIn(w, "update_fw_and_ap");
+        ClickIn(w, "update_OK_btn");
+        ASSERT_TRUE(testsupport::SpinUntil(
+            [&] { return w->RowItem(1)->StatusTextId() == "UpdateHandedText"; }, 10s));
+        // The window stays so that the person sees where the package went.
+        QTest::qWait(100);
+        EXPECT_FALSE(w->IsClosing());
+    });
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith("/UpdateData/AP.deb")) << opened[0].toStdString();
+    EXPECT_TRUE(onUiThread);
+    EXPECT_EQ(boxes.size(), 1);  // the question only
 }
 
 TEST_F(SettingsWindowTest, TheProgramsExitCancelsARunningDownload) {
