@@ -182,6 +182,48 @@ TEST_F(SkinFrameTest, EscapeAndAClickElsewhereClose) {
     EXPECT_TRUE(testsupport::SpinUntil([&] { return frame_.isNull(); }));
 }
 
+// A PNG whose header announces 40000 x 40000 RGBA pixels: more than the
+// image reader may allocate.
+QByteArray HugePngHeader() {
+    auto crc32 = [](const QByteArray& data) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (char ch : data) {
+            crc ^= quint8(ch);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto be32 = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type) + data;
+        return be32(quint32(data.size())) + body + be32(crc32(body));
+    };
+    const QByteArray ihdr = be32(40000) + be32(40000) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", {}) +
+           chunk("IEND", {});
+}
+
+TEST_F(SkinFrameTest, AHugePictureIsRefusedAndNothingChanges) {
+    const QString huge = dir_.filePath(QStringLiteral("huge.png"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(HugePngHeader());
+    }
+    EXPECT_FALSE(IsUsablePicture(huge, platform::SkinFolder()));
+    chosenFile_ = huge;
+    Open();
+    Click("skin_Custom");
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return frame_.isNull(); }));
+    QTest::qWait(20);
+    EXPECT_TRUE(receiver_.got.empty());
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("skin_custom_refused")});
+}
+
 TEST_F(SkinFrameTest, StartPictureFallsBackUnlessAUsablePictureIsKept) {
     const QString skin = platform::SkinFolder();
     const QString broken = dir_.filePath(QStringLiteral("broken.png"));
