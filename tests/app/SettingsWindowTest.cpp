@@ -232,24 +232,43 @@ TEST_F(SettingsWindowTest, NewerFirmwareIsDownloadedAndInstalledOnlyAfterYes) {
     EXPECT_EQ(boxes.size(), 1);  // the one question, no failure message
 }
 
-TEST_F(SettingsWindowTest, NoAtTheQuestionFailsTheRowAndStartsNothing) {
-    InstallStubTool();
+TEST_F(SettingsWindowTest, NoAtTheQuestionOrNoToolFailsTheRowAndStartsNothing) {
+    struct Case {
+        const char* what;
+        bool tool;
+        int answer;
+        QStringList messagesAfterQuestion;
+    } cases[] = {
+        {"no at the question", true, 0, {}},
+        {"yes without a tool", false, 1, {QStringLiteral("setwnd_tool_missing")}},
+    };
     Plug({sim::Model::Mouse});
-    OpenMain();
-    ASSERT_TRUE(WaitMouseReady());
-    onBox = [](const QString&, bool, int) { return 0; };
-    WithSettingsWindow([&](CSetWnd* w) {
-        ASSERT_TRUE(WaitChecked(w));
-        ClickIn(w, w->RowItem(1)->Check());
-        ClickIn(w, "update_fw_and_ap");
-        ClickIn(w, "update_OK_btn");
-        ASSERT_TRUE(testsupport::SpinUntil(
-            [&] { return w->RowItem(0)->StatusTextId() == "UpdateFailText"; }, 10s));
-        // A failed row may be tried again, and the window closes.
-        EXPECT_TRUE(w->RowItem(0)->Check()->IsEnabled());
-        EXPECT_TRUE(w->RequestClose());
-    });
-    EXPECT_FALSE(QFile::exists(ToolFolder() + "args.txt"));
+    for (const Case& c : cases) {
+        QFile::remove(ToolFolder() + QString::fromLatin1(update::kFirmwareToolName));
+        if (c.tool)
+            InstallStubTool();
+        boxes.clear();
+        OpenMain();
+        ASSERT_TRUE(WaitMouseReady());
+        onBox = [&c](const QString&, bool, int) { return c.answer; };
+        WithSettingsWindow([&](CSetWnd* w) {
+            ASSERT_TRUE(WaitChecked(w));
+            ClickIn(w, w->RowItem(1)->Check());
+            ClickIn(w, "update_fw_and_ap");
+            ClickIn(w, "update_OK_btn");
+            ASSERT_TRUE(testsupport::SpinUntil(
+                [&] { return w->RowItem(0)->StatusTextId() == "UpdateFailText"; }, 10s))
+                << c.what;
+            QTest::qWait(50);
+            // A failed row may be tried again; the window stays open until closed.
+            EXPECT_TRUE(w->RowItem(0)->Check()->IsEnabled()) << c.what;
+            EXPECT_FALSE(w->IsClosing()) << c.what;
+            EXPECT_TRUE(w->RequestClose()) << c.what;
+        });
+        EXPECT_EQ(boxes.mid(1), c.messagesAfterQuestion) << c.what;
+        EXPECT_FALSE(QFile::exists(ToolFolder() + "args.txt")) << c.what;
+        CloseWindow();
+    }
 }
 
 TEST_F(SettingsWindowTest, AProgramPackageIsHandedToThePackageInstaller) {
