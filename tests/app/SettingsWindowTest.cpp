@@ -2,6 +2,7 @@
 // with a virtual mouse, the local HTTPS update service and a stub firmware
 // update tool that reports over D-Bus, as a person would use them.
 #include "DeviceWindowFixture.h"
+#include "MainWndFixture.h"
 #include "update/UpdateTestServer.h"
 
 #include "app/Autostart.h"
@@ -40,31 +41,6 @@ QJsonObject Package(const QString& path, const QString& version, int deviceId) {
             {"version", version},      {"device_id", deviceId}, {"sha256", "{sha256}"},
             {"size", "{size}"}};
 }
-
-// Collects debug lines (from any thread).
-class DebugLines {
-public:
-    DebugLines() {
-        platform::SetDebugSink([this](const QString& l) {
-            std::lock_guard lock(mutex_);
-            lines_ << l;
-        });
-    }
-    ~DebugLines() { platform::SetDebugSink({}); }
-    QStringList Lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    bool Has(const QString& text) const {
-        std::lock_guard lock(mutex_);
-        return std::any_of(lines_.begin(), lines_.end(),
-                           [&](const QString& l) { return l.contains(text); });
-    }
-
-private:
-    mutable std::mutex mutex_;
-    QStringList lines_;
-};
 
 constexpr char kMouseKey[] = "BRIXEL_1_RX41M_MS_1";
 constexpr char kProgramKey[] = "BRIXEL_0_ALL_PT77_BQ2_BQ3_1";
