@@ -78,7 +78,7 @@ void MainRouteActions::SystemCommand(int command) {
 }
 
 void MainRouteActions::OpenSkinWindow() {
-    platform::DebugLine(QStringLiteral("skin window is not part of this build yet"));
+    window_.ShowSkinWindow();
 }
 
 void MainRouteActions::OpenSettingsWindow(bool centred) {

@@ -23,8 +23,6 @@ void AddMainRoutes(NotifyRouter& router, RouteActions& a) {
                    {"minbtn", K::Name, [&a](E) { a.SystemCommand(ui::SC_MINIMIZE); }},
                    {"maxbtn", K::Name, [&a](E) { a.SystemCommand(ui::SC_MAXIMIZE); }},
                    {"restorebtn", K::Name, [&a](E) { a.SystemCommand(ui::SC_RESTORE); }},
-                   {"skinbtn", K::Name, [&a](E) { a.OpenSkinWindow(); }},
-                   {"setbtn", K::Name, [&a](E) { a.OpenSettingsWindow(false); }},
                    {"nodevice_ok_btn", K::Name, [&a](E) { a.HideMainWindow(); }},
                    {"control_light_status", K::Name, [&a](E) { a.ToggleLightControl(); }},
                    {"windowdeviceset_", K::Prefix, [&a](E e) { a.OpenDesktopSettings(e.index); }},

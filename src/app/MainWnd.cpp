@@ -8,6 +8,8 @@
 #include "app/MainRoutes.h"
 #include "app/ModelTable.h"
 #include "app/PowerMonitor.h"
+#include "app/SettingsRoutes.h"
+#include "app/SettingsWindow.h"
 #include "app/TrayMenu.h"
 #include "app/WindowPlacement.h"
 #include "appearance/AboutWnd.h"
@@ -92,9 +94,11 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
     AddMacroRoutes(router_, *macroRoutes_);
     headsetRouteHost_ = MakeHeadsetRouteHost(*this);
     AddHeadsetRoutes(router_, *headsetRouteHost_);
+    AddSettingsRoutes(router_, *routeActions_);
 }
 
 CMainWnd::~CMainWnd() {
+    appearance::SkinObserver::Instance().RemoveReceiver(this);
     if (!destroyed_)
         DestroyWindow();
     if (menu_)
@@ -144,6 +148,12 @@ void CMainWnd::InitWindow() {
         });
     }
     ConnectScreens();
+    // The skin picker's choices reach the window; the kept picture shows
+    // from the start.
+    appearance::SkinObserver::Instance().AddReceiver(this);
+    ApplySkinBackground(
+        false, 0,
+        appearance::StartBackgroundPicture(appearance::SkinSettingsPath(), platform::SkinFolder()));
 }
 
 ui::CControlUI* CMainWnd::CreateControl(const QString& className) {
@@ -427,10 +437,24 @@ void CMainWnd::CloseSecondaryWindows() {
 }
 
 void CMainWnd::ShowSettingsWindow(bool centred) {
-    if (secondary_[std::size_t(SecondaryWindow::Settings)])
+    if (secondary_[std::size_t(SecondaryWindow::Settings)] || destroyed_)
         return;
-    platform::DebugLineF("settings window (%s) is not part of this build yet",
-                         centred ? "centred" : "at the edge");
+    appearance::SetWndOptions options =
+        MakeSetWndOptions(updateCandidates_, *devices_, language_.CurrentIndex(), GetHWND());
+    if (options_.settingsWindow)
+        options_.settingsWindow(options);
+    auto& slot = secondary_[std::size_t(SecondaryWindow::Settings)];
+    appearance::CSetWnd::ShowSettingsWindow(this, dpi_, centred, std::move(options),
+                                            [&slot](appearance::CSetWnd* w) { slot = w; });
+    slot = nullptr;
+}
+
+void CMainWnd::ShowSkinWindow() {
+    appearance::CSkinFrame::ShowSkinWindow(this, titleButtons_[4], dpi_, options_.skinHooks);
+}
+
+void CMainWnd::ReceiveSkin(const appearance::SkinChangedParam& param) {
+    ApplySkinBackground(param.isColour, param.colour, param.picture);
 }
 
 void CMainWnd::ShowAboutWindow() {
@@ -638,6 +662,10 @@ void CMainWnd::ExitProgram() {
     if (destroyed_)
         return;
     // As the tray menu's "exit": the secondary windows first, then the end.
+    // The settings window closes even while it downloads or installs.
+    if (auto* settings =
+            dynamic_cast<appearance::CSetWnd*>(GetSecondaryWindow(SecondaryWindow::Settings)))
+        settings->CloseForExit();
     CloseSecondaryWindows();
     DestroyWindow();
 }

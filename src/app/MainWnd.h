@@ -10,12 +10,15 @@
 #include "app/MainMessages.h"
 #include "app/NotifyRouter.h"
 #include "app/WorkerTable.h"
+#include "appearance/SetWnd.h"
+#include "appearance/SkinFrame.h"
 #include "devices/MainWndDevice.h"
 #include "hid/DeviceIdentity.h"
 #include "ui/UIMenu.h"
 #include "ui/UIResourceManager.h"
 #include "ui/UITrayIcon.h"
 #include "ui/UIWindow.h"
+#include "update/UpdateModel.h"
 
 #include <json/value.h>
 #include <QHash>
@@ -66,7 +69,10 @@ const RegisteredMessages& Registered();
 std::uint32_t RegisterGamingDeviceMessage();
 void RegisterGuidMessages();
 
-class CMainWnd : public ui::WindowImplBase, public ui::IQueryControlText, private DeviceListHost {
+class CMainWnd : public ui::WindowImplBase,
+                 public ui::IQueryControlText,
+                 private DeviceListHost,
+                 private appearance::SkinReceiver {
 public:
     struct Options {
         bool startDiscovery = true;  // slot 0 polls for devices
@@ -88,6 +94,11 @@ public:
         std::function<int(const QString&, const QString&, int)> messageBox;
         // Starts a program detached; empty: QProcess::startDetached.
         std::function<bool(const QString&, const QStringList&)> startProgram;
+        // Adjusts the settings window's options before it opens (tests:
+        // the update service, message boxes, package opener).
+        std::function<void(appearance::SetWndOptions&)> settingsWindow;
+        // The skin picker's file dialog and message; empty: the real ones.
+        appearance::SkinFrameHooks skinHooks;
     };
 
     CMainWnd();
@@ -106,6 +117,8 @@ public:
 
     // Operations used by other parts of the program.
     void ShowSettingsWindow(bool centred);
+    // The skin picker under "skinbtn".
+    void ShowSkinWindow();
     void ShowAboutWindow();
     void ShowPaletteWindow();
     void ShowMusicWindow();
@@ -200,6 +213,8 @@ private:
     void HostEndEditsOfLostDevice() override;
     QSize HostScreenSize() const override { return screenSize_; }
     void HostEntriesChanged() override { UpdateDeviceStrip(); }
+    // SkinReceiver: the skin picker's choice.
+    void ReceiveSkin(const appearance::SkinChangedParam& param) override;
 
     void OnWindowInit();
     void OnWindowSize(ui::TNotifyUI& msg);
@@ -243,6 +258,8 @@ private:
     QHash<unsigned, QTimer*> timers_;
     std::unique_ptr<PowerMonitor> power_monitor_;
     MainLanguage language_;
+    std::array<update::UpdateCandidate, update::kUpdateModelRows> updateCandidates_ =
+        update::InitialUpdateCandidates();
     CopyDataBuffers buffers_;
     Json::Value musicDevice_;
     QString musicFile_;

@@ -12,6 +12,7 @@
 #include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "ui/UIControl.h"
+#include "update/FirmwareTool.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -365,13 +366,13 @@ void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
 }
 
 bool CMainWnd::StartFirmwareUpdater() {
-    // The firmware upgrade program lives in the instance folder's "Update".
-    const QString folder = platform::InstanceFolder() + QStringLiteral("Update/");
-    const QFileInfoList programs =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Executable, QDir::Name);
-    return !programs.isEmpty() &&
-           QProcess::startDetached(programs.first().absoluteFilePath(),
-                                   {QStringLiteral("On the upgrade")}, folder);
+    // The firmware update tool of the instance folder's "Update", the same
+    // one the settings window installs firmware packages with.
+    QString error;
+    if (update::StartFirmwareUpgradeProgram(&error))
+        return true;
+    platform::DebugLine(QStringLiteral("firmware update tool: %1").arg(error));
+    return false;
 }
 
 }  // namespace app

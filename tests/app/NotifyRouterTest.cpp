@@ -2,6 +2,7 @@
 // reaches, by type, name, prefix and index.
 #include "app/MainRouteActions.h"
 #include "app/MainRoutes.h"
+#include "app/SettingsRoutes.h"
 #include "devices/IndexedName.h"
 #include "ui/UIWindow.h"
 
@@ -69,7 +70,10 @@ struct Case {
 
 class Routing : public ::testing::Test {
 protected:
-    Routing() { AddMainRoutes(router, actions); }
+    Routing() {
+        AddMainRoutes(router, actions);
+        AddSettingsRoutes(router, actions);
+    }
     QString Run(const Case& c) {
         actions.calls.clear();
         router.Route(QString::fromLatin1(c.type), nullptr, QString::fromLatin1(c.name),

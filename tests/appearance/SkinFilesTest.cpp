@@ -146,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Combo{"XML_MAIN", 96, "en"}, Combo{"XML_MAIN", 144, "en"},
                       Combo{"XML_MAIN", 96, "cn"}, Combo{"XML_MAIN", 144, "cn"},
                       Combo{"XML/CustomControlXML/MpDevicePower.xml", 96, "en"},
-                      Combo{"XML/CustomControlXML/MpDevicePower.xml", 144, "cn"}));
+                      Combo{"XML/CustomControlXML/MpDevicePower.xml", 144, "cn"},
+                      Combo{"XML/setwnd.xml", 96, "en"}, Combo{"XML/setwnd.xml", 192, "cn"},
+                      Combo{"XML/skin.xml", 96, "en"}, Combo{"XML/skin.xml", 192, "cn"}));
 
 // Every message a caller can show fits the message box, in both languages
 // at both DPIs.
