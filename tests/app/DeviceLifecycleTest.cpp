@@ -5,6 +5,8 @@
 #include "DeviceWindowFixture.h"
 
 #include "app/MainMessages.h"
+#include "panels/LightSync.h"
+#include "ui/UICombo.h"
 #include "ui/UIContainer.h"
 
 #include <QElapsedTimer>
@@ -156,6 +158,15 @@ TEST_F(Lifecycle, SynchronisedLightingIsOfferedOnlyWithTwoDevices) {
     devices::CVelmoraMouseDevice* mouse = MousePage();
     ui::CControlUI* sync = mouse->FindPageControl(QStringLiteral("deng_same_mode"));
     ASSERT_TRUE(sync);
+    // The lighting panel offers it for the shared effects only: steady.
+    Click(window->GetPaintManager().FindSubControlByName(EntryOf(mouse), "device_select"));
+    Click(mouse->FindPageControl(QStringLiteral("deng_Op_tab")));
+    auto* effects = dynamic_cast<ui::CComboUI*>(
+        mouse->FindPageControl(QStringLiteral("light_combo_modeSelect")));
+    ASSERT_TRUE(effects);
+    const int mouseSteady = panels::EffectIndexFor(hid::kMouseWired, mouse->GetPresetLists(),
+                                                   panels::SharedEffect::Steady);
+    ASSERT_TRUE(effects->SelectItem(mouseSteady, false, true));
     EXPECT_FALSE(List().IsSynchroAvailable());
     EXPECT_FALSE(sync->IsVisible());
 
@@ -168,17 +179,14 @@ TEST_F(Lifecycle, SynchronisedLightingIsOfferedOnlyWithTwoDevices) {
     EXPECT_TRUE(List().IsSynchroAvailable());
     EXPECT_TRUE(sync->IsVisible());
 
-    // Both devices take the mouse's effect, mapped for each family.
-    Click(window->GetPaintManager().FindSubControlByName(EntryOf(mouse), "device_select"));
-    Click("deng_Op_tab");
-    devices::LightWords words = mouse->GetLightParams();
-    words[0] = (words[0] & ~0xFFu) | 3u;  // the mouse's steady effect
-    mouse->SetLightParams(words);
+    // Both devices take the mouse's effect, each in its own list.
     Click(sync);
     EXPECT_TRUE(mouse->Channel().SyncLighting());
     EXPECT_TRUE(keyboard->Channel().SyncLighting());
-    EXPECT_EQ(keyboard->GetLightParams()[0] & 0xFF, 6u);  // the keyboard's steady effect
-    EXPECT_EQ(List().SyncState().Get().effect, app::kSyncSteady);
+    EXPECT_EQ(int(keyboard->GetLightParams()[0] & 0xFF),
+              panels::EffectIndexFor(hid::kKeyboardWired, keyboard->GetPresetLists(),
+                                     panels::SharedEffect::Steady));
+    EXPECT_EQ(List().SyncState().Get().effect, panels::SharedEffect::Steady);
 
     // With one device left nothing is offered and nobody stays synchronised.
     keyboardDevice->Unplug();
