@@ -190,7 +190,7 @@ TEST_F(PanelsEndToEnd, EffectAndColourReachTheMouseAndTheProfile) {
     EXPECT_EQ(Light()["Blue"].asInt(), block[8]);
 }
 
-TEST_F(PanelsEndToEnd, SynchronisedLightingCarriesTheEffectToTheMousepad) {
+TEST_F(PanelsEndToEnd, SynchronisedLightingCarriesTheEffectToTheMouse) {
     Start({sim::Model::Mouse, sim::Model::Mousepad});
     devices::CVelmoraUSBDevice* pad = nullptr;
     ASSERT_TRUE(testsupport::SpinUntil([&] {
@@ -199,29 +199,33 @@ TEST_F(PanelsEndToEnd, SynchronisedLightingCarriesTheEffectToTheMousepad) {
     }));
     // The mousepad writes only once it has read its own settings.
     QTest::qWait(700);
-    Click(window->GetPaintManager().FindSubControlByName(EntryOf(mouse), "device_select"));
-    Click(On("deng_Op_tab"));
-    Pick("light_combo_modeSelect", SteadyRow(mouse, hid::kMouseWired));
+    ASSERT_TRUE(List().IsSynchroAvailable());
+    auto onPad = [&](const char* name) { return pad->FindPageControl(QString::fromLatin1(name)); };
+    Click(window->GetPaintManager().FindSubControlByName(EntryOf(pad), "device_select"));
+    ui::CControlUI* sync = onPad("deng_same_mode");
+    auto* effects = dynamic_cast<ui::CComboUI*>(onPad("light_combo_modeSelect"));
+    ASSERT_TRUE(sync && effects);
+    ASSERT_TRUE(effects->SelectItem(SteadyRow(pad, hid::kMousepad), false, true));
     chosenLightColour = app::ColourChoice{qRgb(0x40, 0x80, 0xC0), false};
-    Click(On("deng_colordp_btn"));
-    ui::CControlUI* sync = On("deng_same_mode");
-    ASSERT_TRUE(sync && sync->IsVisible());
+    Click(onPad("deng_colordp_btn"));
+    // Steady is one of the shared effects: the panel offers them.
+    ASSERT_TRUE(sync->IsVisible());
     Click(sync);
 
+    EXPECT_TRUE(pad->Channel().SyncLighting());
     EXPECT_TRUE(mouse->Channel().SyncLighting());
-    EXPECT_TRUE(pad->Channel().SyncLighting());
     EXPECT_EQ(window->Devices().SyncState().Get().effect, panels::SharedEffect::Steady);
-    EXPECT_EQ(int(pad->GetLightParams()[0] & 0xFF), SteadyRow(pad, hid::kMousepad));
-    const int padSteady = panels::SharedEffectId(hid::kMousepad, panels::SharedEffect::Steady);
-    EXPECT_TRUE(testsupport::SpinUntil([&] {
-        const auto b = Virtual(sim::DeviceKind::Mousepad)->RegionBytes(QStringLiteral("settings"));
-        return b[1] == padSteady && Bytes(b, 6, 3) == std::vector<uint8_t>{0x40, 0x80, 0xC0};
+    EXPECT_EQ(int(mouse->GetLightParams()[0] & 0xFF), SteadyRow(mouse, hid::kMouseWired));
+    const int mouseSteady = panels::SharedEffectId(hid::kMouseWired, panels::SharedEffect::Steady);
+    EXPECT_TRUE(WaitBlock([&](const std::vector<uint8_t>& b) {
+        return b[1] == mouseSteady && Bytes(b, 6, 3) == std::vector<uint8_t>{0x40, 0x80, 0xC0};
     }));
+    EXPECT_EQ(Light()["SelectItem"].asInt(), SteadyRow(mouse, hid::kMouseWired));
 
-    // An edit on the mouse takes it out of synchronised lighting.
-    Click(On("color_option_1"));
-    EXPECT_FALSE(mouse->Channel().SyncLighting());
-    EXPECT_TRUE(pad->Channel().SyncLighting());
+    // An edit on the mousepad takes it out of synchronised lighting.
+    Click(onPad("color_option_1"));
+    EXPECT_FALSE(pad->Channel().SyncLighting());
+    EXPECT_TRUE(mouse->Channel().SyncLighting());
 }
 
 TEST_F(PanelsEndToEnd, KeyAssignmentsAreDownloadedAndTheOnlyLeftClickIsKept) {
@@ -247,8 +251,8 @@ TEST_F(PanelsEndToEnd, KeyAssignmentsAreDownloadedAndTheOnlyLeftClickIsKept) {
     // A profile switch starts the key panel over.
     OpenProfileMenu();
     Click(On("device_add_btn"));
-    EXPECT_EQ(mouse->GetSelectedKey(), -1);
     EXPECT_FALSE(On("keyset_layout")->IsVisible());
+    EXPECT_FALSE(On("key_butt_keysave")->IsEnabled());
 }
 
 TEST_F(PanelsEndToEnd, ABulletEditedOnTheShootPanelIsDownloaded) {
@@ -265,8 +269,10 @@ TEST_F(PanelsEndToEnd, ABulletEditedOnTheShootPanelIsDownloaded) {
     OnAs<ui::CEditUI>("bullet_x_eidt")->GetLineEdit()->setText(QStringLiteral("5"));
     OnAs<ui::CEditUI>("bullet_y_eidt")->GetLineEdit()->setText(QStringLiteral("12"));
     OnAs<ui::CEditUI>("bullet_delay_eidt")->GetLineEdit()->setText(QStringLiteral("30"));
-    Click(On("bullet_x_check"));
-    Click(On("bullet_y_check"));
+    // Both pulls in their second direction.
+    for (const char* direction : {"bullet_x_check", "bullet_y_check"})
+        if (!OnAs<ui::COptionUI>(direction)->IsSelected())
+            Click(On(direction));
     Click(On("shootdate_save_btn"));
     EXPECT_TRUE(messages.isEmpty());
     const auto shoot = Virtual(sim::DeviceKind::Mouse)->RegionBytes(QStringLiteral("shoot"));
