@@ -155,7 +155,7 @@ TEST_F(DeviceWindowTest, OtherModelPagesShowTheirNameAndPicture) {
         const char* picture;
         const char* file;
     } models[] = {{hid::kKeyboardWired, "kb_page_title", "kb_picture", "keyboard"},
-                  {hid::kMousepad, "mp_page_title", "mp_picture", "mousepad"},
+                  {hid::kMousepad, "mp_page_title", "mousepad_device_key_light", "mousepad"},
                   {hid::kHeadset, "hd_page_title", "hd_picture", "headset"}};
     for (const Model& m : models) {
         devices::CVelmoraUSBDevice* page = nullptr;

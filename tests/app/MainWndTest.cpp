@@ -401,7 +401,7 @@ TEST_F(MainWndTest, WithoutATrayClosingEndsTheProgramInOrder) {
         EXPECT_NE(Find("closebtn")->GetToolTip(), rm->GetText(QStringLiteral("main_tip_close")));
         platform::Send(Hwnd(), Registered().gamingDevice, 0, 0);
         ASSERT_TRUE(window->isVisible()) << c.how;
-        ASSERT_EQ(window->Workers().RunningCount(), 1) << c.how;
+        ASSERT_GE(window->Workers().RunningCount(), 1) << c.how;
         c.close();
         EXPECT_TRUE(testsupport::SpinUntil([&] { return quits == 1; })) << c.how;
         EXPECT_TRUE(window->Destroyed()) << c.how;

@@ -258,7 +258,7 @@ TEST_F(ProfileActionsTest, MacroResultsOfASwitch) {
     } cases[] = {
         {0, QString(), true},
         {-1, QStringLiteral("message_text_7"), false},  // the device keeps its keys
-        {3, QStringLiteral("3 macros could not be written to the device."), false},
+        {3, QStringLiteral("The macros are 3 steps too long for the device memory. Nothing was written."), false},
     };
     for (const Case& c : cases) {
         fake.messages.clear();

@@ -100,9 +100,11 @@ TEST(DeviceInput, ReactiveUsageLightsOnlyFromTheCableKind) {
     rig.mouse->SetCablePlugged(true);
     ASSERT_EQ(rig.device->AttachInputInterface(devtest::kMouseCableInput, hid::kMouseWired), 1);
     rig.mouse->SendUsage(0x0403);
+    // A trigger sets state 1, which the light thread's next tick moves on to
+    // the fading state 2: either shows the key press arrived.
     ASSERT_TRUE(
-        testsupport::SpinUntil([&] { return rig.device->MouseEngine().ReactiveState(0) == 1; }));
-    EXPECT_EQ(rig.device->MouseEngine().ReactiveState(14), 1);
+        testsupport::SpinUntil([&] { return rig.device->MouseEngine().ReactiveState(0) != 0; }));
+    EXPECT_NE(rig.device->MouseEngine().ReactiveState(14), 0);
 }
 
 TEST(DeviceInput, AttachReplacesTheSameKindAndDetachStopsItsThread) {

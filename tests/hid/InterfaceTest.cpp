@@ -222,6 +222,10 @@ TEST_F(InterfaceTest, AReaderThatFallsBehindLosesItsOwnOldestReportsCounted) {
     std::vector<uint16_t> usages;
     for (int i = 0; i < sent; ++i)
         usages.push_back(uint16_t(0x0500 + i % 0x80 + 1));
+    // Paced as a device sends them (one every 5 ms), so that a
+    // busy machine that starts the node's reader late does not overflow the
+    // kernel-like buffer of 64 reports in front of it.
+    mouse->SetInputPace(std::chrono::milliseconds(5));
     mouse->SendUsageReports(usages);
     // Meanwhile the command collection works as usual.
     uint8_t report[64] = {0x04, 0x01, 0x00, 0x01};

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -26,7 +27,11 @@ TEST(WorkerThread, StopsCooperativelyWithinItsTimeLimit) {
             ++passes;
     }));
     EXPECT_FALSE(worker.Start([](const platform::StopEvent&) {}));  // already running
-    std::this_thread::sleep_for(30ms);
+    // The body runs a few passes before it is asked to stop (a loaded
+    // machine may start the thread late).
+    const auto started = std::chrono::steady_clock::now();
+    while (passes.load() < 2 && std::chrono::steady_clock::now() - started < 5s)
+        std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(worker.IsRunning());
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_TRUE(worker.Stop(1000ms));

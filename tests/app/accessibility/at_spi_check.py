@@ -118,11 +118,12 @@ def run(program, language, expect):
         wait_for(lambda: any(r == "push button" for r, _, _ in objects(frame)))
         found = objects(frame)
         roles = {r for r, _, _ in found}
-        # No unnamed filler panels: every shown object has a name to speak.
+        # No unnamed filler panels: every shown object has a name to speak
+        # (a named group, such as a device picture with its buttons, shows
+        # as a panel).
         for role, name, _ in found:
             check(name.strip() != "", f"{language}: a shown {role} has a name")
-        check("filler" not in roles and "panel" not in roles,
-              f"{language}: no unnamed panels, roles {sorted(roles)}")
+        check("filler" not in roles, f"{language}: no filler objects, roles {sorted(roles)}")
         for role, name in expect["objects"]:
             check((role, name) in [(r, n) for r, n, _ in found],
                   f"{language}: {role} {name!r} is there")
