@@ -122,6 +122,9 @@ TEST_P(DevicePageLooks, MouseTabsAreSavedAndNothingIsCutOff) {
     Click(on("profile_fun_spread_btn"));
     ASSERT_TRUE(on("profile_menu_layout")->isVisible());
     shot("profile-menu");
+    // With the strip open every function tab still shows whole.
+    EXPECT_LE(on("system_Op_tab")->GetPos().right(), on("DeviceProfileItem")->GetPos().right())
+        << look.language << " " << look.dpi;
     Click(on("profile_fun_spread_btn"));
 
     // The side view too.

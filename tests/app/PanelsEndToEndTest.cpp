@@ -111,11 +111,11 @@ TEST_F(PanelsEndToEnd, TheComboSwitchesProfilesAndTheLastChoiceReachesTheMouse) 
 
 TEST_F(PanelsEndToEnd, RenameExportImportAndDeleteThroughTheRows) {
     Start({sim::Model::Mouse});
-    OpenProfileMenu();
     OnAs<ui::CEditUI>("device_profile_name_edit")->SetText(QStringLiteral("Work"));
     Click(On("device_profile_edit_save_btn"));
     EXPECT_EQ(Profiles().GetSelectedProfileName(), QStringLiteral("Work"));
     EXPECT_EQ(OnAs<ui::CComboUI>("device_profile_combo")->GetText(), QStringLiteral("Work"));
+    OpenProfileMenu();
 
     QTemporaryDir dir;
     files->saveAnswer = dir.filePath(QStringLiteral("work.json"));
