@@ -201,7 +201,12 @@ TEST_F(PanelsEndToEnd, SynchronisedLightingCarriesTheEffectToTheMouse) {
     QTest::qWait(700);
     ASSERT_TRUE(List().IsSynchroAvailable());
     auto onPad = [&](const char* name) { return pad->FindPageControl(QString::fromLatin1(name)); };
+    // Each page's profile panel has its own function tabs.
+    Click(On("key_Op_tab"));
     Click(window->GetPaintManager().FindSubControlByName(EntryOf(pad), "device_select"));
+    ASSERT_TRUE(onPad("DeviceProfileItem") && onPad("deng_Op_tab")->IsVisible());
+    Click(onPad("deng_Op_tab"));
+    EXPECT_TRUE(OnAs<ui::COptionUI>("key_Op_tab")->IsSelected());
     ui::CControlUI* sync = onPad("deng_same_mode");
     auto* effects = dynamic_cast<ui::CComboUI*>(onPad("light_combo_modeSelect"));
     ASSERT_TRUE(sync && effects);
