@@ -7,7 +7,14 @@
 //     and the CPU time of one frame painted alone (warm caches):
 //       keyboard preview frame <dpi> dpi <platform>: <us> us per frame, <us> us per key
 //
-//   nuvaro-bench-ui [--seconds N] [--grab FOLDER] [--only-preview]
+//  3. the keyboard page in the real main window (generated page, virtual
+//     keyboard, its engine and light thread, effect 1 colourful at speed 4):
+//       preview keyboard page: <fps> frames/s shown, N.N % of one core
+//       preview keyboard page 192 dpi: ..., N.N % of one core
+//       preview all pages: ..., N.N % of one core   (every device page built)
+//       preview hidden: N.N % of one core            (window in the tray)
+//
+//   nuvaro-bench-ui [--seconds N] [--grab FOLDER] [--only-preview] [--only-page]
 // --grab saves the last frame of each preview case as a PNG there.
 // The Xvfb cases run in a child process under `xvfb-run -a` (skipped with a
 // note when it is not installed).
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "KeyboardPagePreview.h"
 #include "KeyboardPreview.h"
 #include "ui/UIlib.h"
 
@@ -134,11 +142,47 @@ void BenchPreviewUnderXvfb(const QString& self, double seconds, const QString& g
         std::printf("keyboard preview under Xvfb: did not finish\n");
 }
 
+// The keyboard page cases, with user files in a home folder of their own.
+void BenchPagePreview(double seconds) {
+    if (!bench::PreparePagePreview()) {
+        std::printf("preview keyboard page: the skin could not be loaded\n");
+        return;
+    }
+    struct Case {
+        const char* label;
+        int dpi;
+        bool allPages;
+    } cases[] = {{"preview keyboard page", 96, false},
+                 {"preview keyboard page 192 dpi", 192, false},
+                 {"preview all pages", 96, true}};
+    double hidden = -1;
+    for (const Case& c : cases) {
+        const bench::PagePreviewFigures f =
+            bench::RunKeyboardPagePreview(c.dpi, c.allPages, seconds);
+        if (!f.ok) {
+            std::printf("%s: the keyboard did not come up\n", c.label);
+            continue;
+        }
+        std::printf("%s: %.1f frames/s shown, %.1f %% of one core\n", c.label, f.previewFps,
+                    f.shownCpuPercent);
+        // The same process with the window in the tray runs every device
+        // and timer but no preview: the difference is what the preview costs.
+        std::printf("%s, above the window in the tray (%.1f %%): %.1f %% of one core\n", c.label,
+                    f.hiddenCpuPercent, std::max(0.0, f.shownCpuPercent - f.hiddenCpuPercent));
+        std::fflush(stdout);
+        if (hidden < 0)
+            hidden = f.hiddenCpuPercent;
+    }
+    if (hidden >= 0)
+        std::printf("preview hidden: %.1f %% of one core\n", hidden);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 5;
     bool onlyPreview = false;
+    bool onlyPage = false;
     QString grabFolder;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
@@ -148,10 +192,22 @@ int main(int argc, char** argv) {
             grabFolder = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--only-preview")
             onlyPreview = true;
+        else if (a == "--only-page")
+            onlyPage = true;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The page cases keep their profiles away from the user's.
+    QTemporaryDir home;
+    if (home.isValid()) {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qunsetenv("XDG_DATA_HOME");
+    }
     QApplication app(argc, argv);
+    if (onlyPage) {
+        BenchPagePreview(seconds);
+        return 0;
+    }
     if (onlyPreview) {
         BenchPreview(seconds, grabFolder);
         return 0;
@@ -159,5 +215,6 @@ int main(int argc, char** argv) {
     BenchBuild();
     BenchPreview(seconds, grabFolder);
     BenchPreviewUnderXvfb(QCoreApplication::applicationFilePath(), seconds, grabFolder);
+    BenchPagePreview(seconds);
     return 0;
 }

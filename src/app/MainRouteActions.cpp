@@ -74,7 +74,8 @@ MainRouteActions::MainRouteActions(CMainWnd& window, DeviceList& devices,
       devices_(devices),
       fileDialog_(fileDialog ? std::move(fileDialog) : std::make_shared<panels::QtFileDialog>()),
       profiles_(*this, *fileDialog_),
-      keys_(*this) {}
+      keys_(*this),
+      keyboard_(window, devices) {}
 
 // --- Hosts of the profile and key rows ----------------------------------------------
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/KeyRoutes.h"
+#include "app/KeyboardRoutes.h"
 #include "app/MainRoutes.h"
 #include "app/ProfileActions.h"
 #include "devices/DeviceContract.h"
@@ -69,6 +70,8 @@ public:
     // colour is applied only when the person chose one.
     void ChooseLightColour();
 
+    KeyboardRoutes* Keyboard() override { return &keyboard_; }
+
     void CloseToTray() override;
     void SystemCommand(int command) override;
     void OpenSkinWindow() override;
@@ -128,6 +131,7 @@ private:
     std::shared_ptr<panels::IFileDialog> fileDialog_;
     ProfileActions profiles_;
     KeyRoutes keys_;
+    KeyboardRoutes keyboard_;
 };
 
 }  // namespace app

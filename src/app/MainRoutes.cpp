@@ -1,5 +1,7 @@
 #include "app/MainRoutes.h"
 
+#include "app/KeyboardRoutes.h"
+
 #include "ui/UIDefines.h"
 #include "ui/UIWindow.h"
 
@@ -13,6 +15,8 @@ using E = const RouteEvent&;
 }  // namespace
 
 void AddMainRoutes(NotifyRouter& router, RouteActions& a) {
+    if (KeyboardRoutes* keyboard = a.Keyboard())
+        AddKeyboardRoutes(router, *keyboard);
     router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_CLICK),
                {
                    {"closebtn", K::Name, [&a](E) { a.CloseToTray(); }},

@@ -13,9 +13,15 @@ class CControlUI;
 
 namespace app {
 
+class KeyboardRoutes;
+
 class RouteActions {
 public:
     virtual ~RouteActions() = default;
+
+    // The keyboard page's rows (KeyboardRoutes.h), added ahead of the
+    // others; none when null.
+    virtual KeyboardRoutes* Keyboard() { return nullptr; }
 
     // --- "click" ----------------------------------------------------------------
     // Closes the secondary windows, hides the window, marks every mouse and

@@ -326,9 +326,8 @@ void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
     const bool noDeviceShown = noDevice && noDevice->IsOwnVisible();
     ShowNoDeviceLink(true);
     // The text says that declining closes the program.
-    const int answer = appearance::ShowMessageBox(this, QStringLiteral("UpdateTiShi"),
-                                                  QStringLiteral("message_text_26"), dpi_, true,
-                                                  1);  // OK and Cancel
+    const int answer = ShowMessage(QStringLiteral("UpdateTiShi"), QStringLiteral("message_text_26"),
+                                   1);  // OK and Cancel
     if (answer != 1) {
         // The program cannot run with this firmware: it ends, orderly.
         platform::DebugLineF("firmware of %04x too old (%d): exiting", unsigned(wParam),
@@ -340,8 +339,7 @@ void CMainWnd::OnFirmwareOutdated(ui::WPARAM wParam, ui::LPARAM lParam) {
         return;  // the updater takes over; the page waits behind "No_device_Link"
     // Nothing to update with: say so, and leave the device's page reachable.
     platform::DebugLine(QStringLiteral("firmware upgrade program not started"));
-    appearance::ShowMessageBox(this, QStringLiteral("UpdateTiShi"),
-                               QStringLiteral("message_text_updater_missing"), dpi_, true, 0);
+    ShowMessage(QStringLiteral("UpdateTiShi"), QStringLiteral("message_text_updater_missing"), 0);
     if (!destroyed_)
         ShowNoDeviceLink(noDeviceShown);
 }

@@ -39,7 +39,7 @@ const RouteRow* NotifyRouter::Match(const QString& type, const QString& name, in
     if (it == tables_.end() || name.isEmpty())
         return nullptr;
     for (const RouteRow& row : it->second) {
-        if (Matches(row, name, &found)) {
+        if (Matches(row, name, &found) && (!row.applies || row.applies())) {
             if (index)
                 *index = found;
             return &row;

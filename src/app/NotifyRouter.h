@@ -4,7 +4,8 @@
 // and the first matching row runs. Prefix rows match numbered controls
 // ("DPI_slider_" + 2): the name is split at its last "_" and the part up to
 // and including it is compared with the row's prefix without case; the
-// number after it reaches the handler as the index.
+// number after it reaches the handler as the index. A row with a condition
+// is skipped while the condition does not hold.
 #pragma once
 
 #include "ui/UIDefines.h"
@@ -44,6 +45,10 @@ struct RouteRow {
     QString name;  // the name, or the prefix ending in "_"
     MatchKind match = MatchKind::Name;
     RouteHandler handler;
+    // When set, the row applies only while it answers true (a family's rows
+    // ahead of the general ones for the same names); otherwise the search
+    // goes on with the next row.
+    std::function<bool()> applies = {};
 };
 
 class NotifyRouter {

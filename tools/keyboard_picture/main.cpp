@@ -57,14 +57,22 @@ int main(int argc, char** argv) {
         QFile in(parser.value("template"));
         if (!in.open(QIODevice::ReadOnly))
             return Fail("cannot read " + in.fileName());
-        const QString tmpl = QString::fromUtf8(in.readAll());
-        const qsizetype at = tmpl.indexOf("@KEY_PICTURE@");
-        if (at < 0)
-            return Fail(in.fileName() + " has no @KEY_PICTURE@ line");
-        const qsizetype lineStart = tmpl.lastIndexOf('\n', at) + 1;
-        qsizetype lineEnd = tmpl.indexOf('\n', at);
-        lineEnd = lineEnd < 0 ? tmpl.size() : lineEnd + 1;
-        text = tmpl.left(lineStart) + text + tmpl.mid(lineEnd);
+        // The marker must stand alone on its line: a mention of it in a
+        // comment is not the place for the panel.
+        const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+        QStringList out;
+        int markers = 0;
+        for (const QString& line : lines) {
+            if (line.trimmed() == QLatin1String("@KEY_PICTURE@")) {
+                ++markers;
+                out << text.chopped(1);  // the panel ends in a newline
+            } else {
+                out << line;
+            }
+        }
+        if (markers != 1)
+            return Fail(in.fileName() + " needs exactly one line holding only @KEY_PICTURE@");
+        text = out.join(QLatin1Char('\n'));
     }
     QSaveFile out(parser.value("out"));
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())

@@ -54,6 +54,29 @@ int CVelmoraKeyboardDevice::DoDownloadKeyAssignments(int profile, const KeyTable
     return r;
 }
 
+bool CVelmoraKeyboardDevice::StoreSelectedKeyAction(const profiles::KeyAction& action) {
+    const int key = GetSelectedKey();
+    if (key < 0 || key >= int(assignments_.size()))
+        return false;
+    assignments_[std::size_t(key)].current = action;
+    profile_.SetKeyAssignments(assignments_);
+    SaveProfile();
+    MarkKeys();
+    RebuildKeyInfoList();
+    return true;
+}
+
+bool CVelmoraKeyboardDevice::KeysMatchDevice() const {
+    if (!IsKeyTableCurrent())
+        return false;
+    const std::shared_ptr<const KeyboardMaps> maps = maps_;
+    const int macroCount = int(ReadMacroGuids(MacroConfigPath()).size());
+    std::vector<uint8_t> image = keyTable_;
+    PutKeyActions(image, assignments_, maps->keyPosition, kNoPosition, macroCount,
+                  DistinctMacros(assignments_, maps->keyPosition, kNoPosition, macroCount));
+    return image == keyTable_;
+}
+
 int CVelmoraKeyboardDevice::DownloadCurrentKeys(int profile) {
     return DownloadKeyAssignments(profile, assignments_);
 }

@@ -3,7 +3,7 @@
 // per-key colours of the custom mode (effect 19) and the music input.
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/LightInfoState.h"
-#include "devices/keyboard/MusicWords.h"
+#include "devices/keyboard/KeyboardMusic.h"
 #include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "devices/light/KeyboardLightEngine.h"
 #include "platform/Debug.h"
@@ -53,9 +53,14 @@ bool CVelmoraKeyboardDevice::IsStreaming() const {
 light::LightThread::Gate CVelmoraKeyboardDevice::LightGate() {
     // The keyboard's own frame exchanges never hold the renders up: the
     // frames they send come from those renders.
-    const light::LightThread::Gate gate = CVelmoraUSBDevice::LightGate();
+    light::LightThread::Gate gate = CVelmoraUSBDevice::LightGate();
     if (gate == light::LightThread::Gate::Busy && writer_.IsSendingFrame())
-        return light::LightThread::Gate::Open;
+        gate = light::LightThread::Gate::Open;
+    // Nobody sees the lights and nothing is streamed: no renders (the
+    // thread looks again every 100 ms). Painting and custom colours write
+    // the frame directly, so nothing waits for a render.
+    if (gate == light::LightThread::Gate::Open && !previewSeen_.load() && !IsStreaming())
+        return light::LightThread::Gate::Closed;
     return gate;
 }
 
@@ -64,6 +69,8 @@ light::LightThread::Gate CVelmoraKeyboardDevice::LightGate() {
 void CVelmoraKeyboardDevice::OnLightTimer() {
     if (!GetEnabledFlag())
         return;
+    // The lights are seen on the lighting tab of a shown page only.
+    previewSeen_.store(!GetWindowHiddenFlag() && isVisible() && GetFunctionTab() == kTabLighting);
     const uint64_t generation = Engine().FrameGeneration();
     const bool fresh = generation != shownGeneration_;
     if (fresh) {
@@ -290,14 +297,14 @@ void CVelmoraKeyboardDevice::FillFixedColor(int flag) {
 
 void CVelmoraKeyboardDevice::SetMusicColor(const MusicWords& words) {
     CVelmoraUSBDevice::SetMusicColor(words);
-    const profiles::AudioLightInfo music = UnpackMusicWords(words);
+    const profiles::AudioLightInfo music = FromMusicWords(words);
     profile_.SetAudioLightInfo(music);
     KeyboardEngine().SetMusicSettings(ToMusicSettings(music));
 }
 
 MusicWords CVelmoraKeyboardDevice::GetMusicColor() {
     const MusicWords words = CVelmoraUSBDevice::GetMusicColor();
-    KeyboardEngine().SetMusicSettings(ToMusicSettings(UnpackMusicWords(words)));
+    KeyboardEngine().SetMusicSettings(ToMusicSettings(FromMusicWords(words)));
     return words;
 }
 

@@ -4,7 +4,7 @@
 
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/LightInfoState.h"
-#include "devices/keyboard/MusicWords.h"
+#include "devices/keyboard/KeyboardMusic.h"
 #include "devices/light/KeyboardLightEngine.h"
 #include "hid/DeviceIdentity.h"
 #include "platform/Debug.h"
@@ -60,7 +60,7 @@ int CVelmoraKeyboardDevice::LoadProfile() {
         return 0;
     assignments_ = profile_.GetKeyAssignments();
     const profiles::AudioLightInfo music = profile_.GetAudioLightInfo();
-    musicWords_ = PackMusicWords(music);
+    musicWords_ = ToMusicWords(music);
     KeyboardEngine().SetMusicSettings(ToMusicSettings(music));
     LoadLightState();
     systemWords_ = profile_.GetKeyboardSystemSettings();

@@ -138,6 +138,13 @@ public:
     void RefreshKeyMarks() { MarkKeys(); }
 
     // --- Keys ----------------------------------------------------------------
+    // The key panel of the page (null before the page is bound).
+    IKeyPanel* KeyPanel() const { return keyPanel_; }
+    // The selected first-layer key takes `action`; stored in the profile,
+    // saved, marks and key list refreshed. False without a selected key.
+    bool StoreSelectedKeyAction(const profiles::KeyAction& action);
+    // The first layer as the keyboard holds it equals the assignments.
+    bool KeysMatchDevice() const;
     // The second key layer and its layer-locked keys (no route edits them).
     void SetFnKeyAssignments(KeyTable keys) { fnAssignments_ = std::move(keys); }
     const KeyTable& GetFnKeyAssignments() const { return fnAssignments_; }
@@ -223,6 +230,9 @@ private:
     std::vector<uint8_t> lastStreamed_;
     std::chrono::steady_clock::time_point lastStreamTime_{};
     uint64_t shownGeneration_ = ~uint64_t(0);
+    // The page's lights are seen (set by the light timer, read by the light
+    // thread's gate).
+    std::atomic<bool> previewSeen_{true};
     uint64_t previewUpdates_ = 0;
 
     // Page parts beyond the base.

@@ -1,0 +1,22 @@
+// The keyboard page's preview in the real main window: the generated page,
+// the virtual keyboard, its light engine and light thread, effect 1
+// colourful at speed 4. The process's CPU share while the page is shown and
+// while the window sits in the tray.
+#pragma once
+
+namespace bench {
+
+struct PagePreviewFigures {
+    bool ok = false;              // the keyboard came up and was shown
+    double shownCpuPercent = 0;   // % of one core, page shown
+    double hiddenCpuPercent = 0;  // % of one core, window in the tray
+    double previewFps = 0;        // new frames the page showed per second
+};
+
+// Sets up the instance folder's skin and the program's control classes once.
+bool PreparePagePreview();
+// `allPages`: a mouse, mousepad and headset are plugged in too (every
+// device page built, the keyboard's shown).
+PagePreviewFigures RunKeyboardPagePreview(int dpi, bool allPages, double seconds);
+
+}  // namespace bench

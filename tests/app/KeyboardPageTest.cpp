@@ -1,0 +1,338 @@
+// The keyboard page end to end: the real window offscreen with the virtual
+// keyboard on its cable or behind its receiver. A person paints keys, picks
+// effects and colour groups, sets the system options and presses keys; the
+// keyboard's memory and the profile file follow, and a new window shows it
+// all again. The lighting panel's own rows (effect, colour) are called as
+// the panel's routes call them.
+#include "KeyboardWindowFixture.h"
+
+#include "app/MainMessages.h"
+#include "devices/light/KeyboardLightEngine.h"
+#include "panels/KeyActionCodes.h"
+#include "panels/LightEdits.h"
+#include "sim/Firmwares.h"
+#include "ui/UICombo.h"
+
+#include <QCoreApplication>
+
+using namespace devwin;
+
+namespace {
+
+constexpr int kStride = 48;  // one on-device profile's settings block
+constexpr int kSlotSize = 384;
+constexpr int kKeyA = 64;
+constexpr int kKeyEsc = 0;
+constexpr int kKeySpace = 108;
+
+class KeyboardEndToEnd : public KeyboardWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        KeyboardWindowTest::SetUp();
+        Plug({GetParam() ? sim::Model::KeyboardReceiver : sim::Model::Keyboard});
+        Open();
+        ASSERT_TRUE(WaitKeyboardReady());
+    }
+
+    sim::VirtualDevice* Device() { return Virtual(sim::DeviceKind::Keyboard); }
+    std::vector<uint8_t> Block(int profile = 0) {
+        const auto all = Device()->RegionBytes(QStringLiteral("settings"));
+        return {all.begin() + profile * kStride, all.begin() + (profile + 1) * kStride};
+    }
+    bool WaitBlock(int byte, int value) {
+        return testsupport::SpinUntil([&] { return Block()[std::size_t(byte)] == value; }, 3000ms);
+    }
+    Json::Value Profile() {
+        return profiles::readjsonFile(Keyboard()->GetProfilePath())["Device"][0];
+    }
+    // The LED position of a UI key on the virtual keyboard.
+    int Led(int key) {
+        return Device()->RegionBytes(QStringLiteral(
+            "ledmap"))[std::size_t(sim::KeyboardFirmware::DevicePositionOfUiKey(key))];
+    }
+    // The colour bytes of a key in custom colour slot `slot` on the keyboard.
+    std::vector<uint8_t> SlotColour(int slot, int key) {
+        const auto all = Device()->RegionBytes(QStringLiteral("colors"));
+        const std::size_t at = std::size_t(slot * kSlotSize + 3 * Led(key));
+        return {all[at], all[at + 1], all[at + 2]};
+    }
+    std::vector<int> ProfileColour(int slot, int key) {
+        const Json::Value c = Profile()["CustomLightMode"]["LightColorInfo"][slot][key];
+        return {c["Red"].asInt(), c["Green"].asInt(), c["Blue"].asInt()};
+    }
+    // The effect and the fixed colour as the lighting panel's rows set them.
+    void ChooseEffect(int index) { panels::EffectSelected(*Keyboard(), index); }
+    void ChooseColour(QRgb colour) {
+        panels::ColourChosen(*Keyboard(), 0xFF000000u | colour, false);
+    }
+    void EnterCustomMode(QRgb colour) {
+        ChooseEffect(devices::CVelmoraKeyboardDevice::kEffectCustom);
+        ChooseColour(colour);
+        ASSERT_EQ(Keyboard()->KeyboardEngine().GetLightState().effect,
+                  devices::CVelmoraKeyboardDevice::kEffectCustom);
+        ASSERT_TRUE(WaitBlock(1, devices::CVelmoraKeyboardDevice::kEffectCustom));
+    }
+    void ClickKey(int key) { Click(Kb(qPrintable(QStringLiteral("key_%1").arg(key)))); }
+};
+
+}  // namespace
+
+TEST_P(KeyboardEndToEnd, EffectBrightnessSpeedAndColourReachBytesOneToEight) {
+    ChooseEffect(2);
+    panels::ApplyLightEdit(*Keyboard(), [](devices::LightWords& w) {
+        panels::LightFields::SetBrightness(w, 3);
+        panels::LightFields::SetSpeed(w, 1);
+        panels::LightFields::SetDirection(w, 1);
+    });
+    ChooseColour(qRgb(0x10, 0x20, 0x30));
+    const uint8_t id = Keyboard()->KeyboardEngine().GetLightState().effect;
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        const std::vector<uint8_t> b = Block();
+        return b[1] == id && b[2] == 3 && b[3] == 4 - 1 && b[4] == 1 && b[5] == 0 && b[6] == 0x10 &&
+               b[7] == 0x20 && b[8] == 0x30;
+    }));
+    EXPECT_EQ(Profile()["LightInfo"]["Light"].asInt(), 3);
+
+    // The host-driven effects are written as 0xFE and stream frames.
+    Device()->SetRegionBytes(QStringLiteral("frame"), 0, std::vector<uint8_t>(30, 0));
+    ChooseEffect(30);  // the external colour, here from the peaks
+    const int32_t peaks[6] = {200, 100, 40, 0, 0, 0};
+    Keyboard()->SetAudioPeaks(peaks, 6);
+    ASSERT_TRUE(WaitBlock(1, 0xFE));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        const auto frame = Device()->RegionBytes(QStringLiteral("frame"));
+        return std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; });
+    }));
+}
+
+TEST_P(KeyboardEndToEnd, PaintedKeysBrightOffAndGroupsReachTheSlotsAndTheProfile) {
+    EnterCustomMode(qRgb(0x12, 0x34, 0x56));
+    const int slot = Keyboard()->GetCustomSlot();
+    ClickKey(kKeyA);
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(slot, kKeyA) == std::vector<uint8_t>{0x12, 0x34, 0x56};
+    }));
+    EXPECT_EQ(ProfileColour(slot, kKeyA), (std::vector<int>{0x12, 0x34, 0x56}));
+    // A key not painted keeps its colour.
+    EXPECT_NE(ProfileColour(slot, kKeyEsc), (std::vector<int>{0x12, 0x34, 0x56}));
+
+    Click(Kb("custom_bright_color_btn"));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0x12, 0x34, 0x56};
+    }));
+    EXPECT_EQ(ProfileColour(slot, kKeyEsc), (std::vector<int>{0x12, 0x34, 0x56}));
+    Click(Kb("custom_off_color_btn"));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0, 0, 0};
+    }));
+    EXPECT_EQ(ProfileColour(slot, kKeyA), (std::vector<int>{0, 0, 0}));
+
+    // Another group: byte 25 and the profile name it, its colours show.
+    auto* groups = KbAs<ui::CComboUI>("light_combo_custommodeSelect");
+    ASSERT_TRUE(groups);
+    const int other = slot == 2 ? 1 : 2;
+    groups->SelectItem(other, false, true);
+    ASSERT_TRUE(WaitBlock(25, other));
+    EXPECT_EQ(Keyboard()->GetCustomSlot(), other);
+    EXPECT_EQ(Profile()["LightInfo"]["CustomGroup"].asInt(), other);
+    ClickKey(kKeyA);
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(other, kKeyA) == std::vector<uint8_t>{0x12, 0x34, 0x56};
+    }));
+    // The first group kept its colours.
+    EXPECT_EQ(SlotColour(slot, kKeyA), (std::vector<uint8_t>{0, 0, 0}));
+}
+
+TEST_P(KeyboardEndToEnd, ADragOverKeysPaintsThemInTheCustomModeOnly) {
+    ui::CControlUI* picture = Kb("keyboard_device_key_light");
+    ASSERT_TRUE(picture);
+    controls::CDeviceKeyButtonUI* first = Keyboard()->GetKeyButton(1);
+    controls::CDeviceKeyButtonUI* last = Keyboard()->GetKeyButton(2);
+    ASSERT_TRUE(first && last);
+    window->GetPaintManager().UpdateLayout();
+    // From the picture's margin to the middle of key 2: keys 1 and 2 (and
+    // whatever else lies in the band) are selected.
+    const QPoint origin = picture->GetPos().topLeft();
+    const QPoint from = first->GetPos().topLeft() - origin - QPoint(3, 3);
+    const QPoint to = last->GetPos().center() - origin;
+    auto drag = [&] {
+        QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(picture, (from + to) / 2);
+        QTest::mouseMove(picture, to);
+        QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    // Outside the custom mode the drag only marks the keys.
+    const auto colours = Device()->RegionBytes(QStringLiteral("colors"));
+    drag();
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_TRUE(last->IsSelected());
+    QTest::qWait(100);
+    EXPECT_EQ(Device()->RegionBytes(QStringLiteral("colors")), colours);
+
+    EnterCustomMode(qRgb(0x21, 0x43, 0x65));
+    const int slot = Keyboard()->GetCustomSlot();
+    drag();
+    for (int key : {1, 2}) {
+        ASSERT_TRUE(testsupport::SpinUntil([&] {
+            return SlotColour(slot, key) == std::vector<uint8_t>{0x21, 0x43, 0x65};
+        })) << key;
+        EXPECT_EQ(ProfileColour(slot, key), (std::vector<int>{0x21, 0x43, 0x65})) << key;
+    }
+    EXPECT_NE(ProfileColour(slot, kKeySpace), (std::vector<int>{0x21, 0x43, 0x65}));
+}
+
+TEST_P(KeyboardEndToEnd, SystemOptionsReachBytesNineteenToTwentyTwoAndRepeatStaysInTheProfile) {
+    Click(Kb("system_Op_tab"));
+    ASSERT_TRUE(Kb("winlockflag_option")->isVisible());
+    const std::vector<uint8_t> before = Block();
+
+    Click(Kb("winlockflag_option"));
+    ASSERT_TRUE(WaitBlock(21, before[21] ? 0 : 1));
+    Click(Kb("wflag_option"));
+    ASSERT_TRUE(WaitBlock(19, before[19] ? 0 : 1));
+    Click(Kb("6flag_option"));
+    ASSERT_TRUE(WaitBlock(20, before[20] ? 0 : 1));
+    Click(Kb("polling_rate_option_1"));
+    ASSERT_TRUE(WaitBlock(22, 1));
+    const Json::Value system = Profile()["SystemStages"];
+    EXPECT_EQ(system["WinFlag"].asInt(), before[21] ? 0 : 1);
+    EXPECT_EQ(system["WFlag"].asInt(), before[19] ? 0 : 1);
+    EXPECT_EQ(system["Key6Flag"].asInt(), before[20] ? 0 : 1);
+    EXPECT_EQ(system["PollingRate"].asInt(), 1);
+
+    // Repeat rate and delay: the profile only.
+    const std::vector<uint8_t> options = Block();
+    Click(Kb("repeat_delay_check_3"));
+    EXPECT_TRUE(KbAs<ui::CLabelUI>("repeat_delay_time_label1")->GetText().endsWith("1000ms"));
+    Drag(KbAs<ui::CSliderUI>("repeat_rate_slider"), 0.25);
+    const int rate = KbAs<ui::CSliderUI>("repeat_rate_slider")->GetValue();
+    EXPECT_EQ(Profile()["SystemStages"]["RepeatDelay"].asInt(), 3);
+    EXPECT_EQ(Profile()["SystemStages"]["Repeat"].asInt(), rate);
+    QTest::qWait(100);
+    EXPECT_EQ(Block(), options);
+
+    // The test box empties.
+    auto* box = KbAs<ui::CRichEditUI>("repeat_input_richedit");
+    box->SetText(QStringLiteral("aaaa"));
+    Click(Kb("reset_repeat_btn"));
+    EXPECT_TRUE(box->GetText().isEmpty());
+}
+
+TEST_P(KeyboardEndToEnd, KeyPressesLightTheirKeyAndOnDeviceChangesRefreshThePage) {
+    ChooseEffect(7);  // reactive: dark until a key is pressed
+    ASSERT_EQ(Keyboard()->KeyboardEngine().GetLightState().effect, 7);
+    const int key = Keyboard()->Maps()->KeyAtPosition(0x12);
+    ASSERT_GE(key, 0);
+    controls::CDeviceKeyButtonUI* light = Keyboard()->GetLightControl(key);
+    ASSERT_TRUE(light);
+    Device()->PressKey(0x12);
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return light->GetLightLevel() > 0; }));
+
+    // The Win lock changed on the keyboard itself (0x0402 after a profile
+    // switch, 0x1023 for profile 3): the page shows what the keyboard holds.
+    Click(Kb("system_Op_tab"));
+    auto* winLock = KbAs<ui::COptionUI>("winlockflag_option");
+    const bool was = winLock->IsSelected();
+    ASSERT_TRUE(Device()->SetRegionBytes(QStringLiteral("settings"), 21, {uint8_t(was ? 0 : 1)}));
+    Device()->SendUsage(0x0402);
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return winLock->IsSelected() != was; }));
+    Device()->SendUsage(0x1023);
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return Keyboard()->GetSettingsCopy()[0] == 3; }));
+}
+
+TEST_P(KeyboardEndToEnd, ARemappedKeyIsDownloadedToItsPosition) {
+    Click(Kb("key_Op_tab"));
+    ClickKey(kKeyA);
+    ASSERT_EQ(Keyboard()->GetSelectedKey(), kKeyA);
+    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
+    for (int i = 0; i < functions->GetCount(); ++i)
+        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnMedia)
+            functions->SelectItem(i, false, true);
+    KbAs<ui::CComboUI>("keyset_media_combo")->SelectItem(1, false, true);
+    const Json::Value entry = Profile()["KeyList"][kKeyA];
+    ASSERT_NE(entry["Assignment"], entry["DefaultAssignment"]);
+    EXPECT_TRUE(Keyboard()->GetKeyButton(kKeyA)->IsAssigned());
+
+    const int position = sim::KeyboardFirmware::DevicePositionOfUiKey(kKeyA);
+    const auto before = Device()->RegionBytes(QStringLiteral("keys"));
+    Click(Kb("key_butt_prosave"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    const auto after = Device()->RegionBytes(QStringLiteral("keys"));
+    ASSERT_NE(after, before);
+    // Only key A's three bytes changed, and the page knows the keyboard holds
+    // its keys now.
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i / 3 != std::size_t(position)) {
+            ASSERT_EQ(after[i], before[i]) << i;
+        }
+    }
+    EXPECT_TRUE(Keyboard()->KeysMatchDevice());
+    EXPECT_FALSE(Kb("key_butt_prosave")->IsEnabled());
+}
+
+TEST_P(KeyboardEndToEnd, AKeyMadeAMacroSendsTheMacroAndItsKey) {
+    // A macro the user recorded earlier; the page reads it when it opens.
+    CloseWindow();
+    const QString folder = platform::GetUserDataRoot() + QStringLiteral("keyboard/");
+    QDir().mkpath(folder);
+    QFile config(folder + QStringLiteral("macro.config"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"MacroInfo": [{"Guid": "m1", "MacroName": "Hello"}]})");
+    config.close();
+    QFile mac(folder + QStringLiteral("m1.mac"));
+    ASSERT_TRUE(mac.open(QIODevice::WriteOnly));
+    mac.write(R"({"Events": [{"Action": "down", "Button": 4, "Type": 0, "Delay": "20"},)"
+              R"({"Action": "up", "Button": 4, "Type": 0, "Delay": "20"}]})");
+    mac.close();
+    Open();
+    ASSERT_TRUE(WaitKeyboardReady());
+
+    Click(Kb("key_Op_tab"));
+    ClickKey(kKeyA);
+    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
+    for (int i = 0; i < functions->GetCount(); ++i)
+        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnMacro)
+            functions->SelectItem(i, false, true);
+    auto* macros = KbAs<ui::CComboUI>("keyset_macro_combo");
+    ASSERT_TRUE(macros);
+    ASSERT_GE(macros->GetCount(), 1);
+    macros->SelectItem(0, false, true);
+    const auto macroMemory = Device()->RegionBytes(QStringLiteral("macro"));
+    const auto keys = Device()->RegionBytes(QStringLiteral("keys"));
+    Click(Kb("key_butt_prosave"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    EXPECT_NE(Device()->RegionBytes(QStringLiteral("macro")), macroMemory);
+    const int position = sim::KeyboardFirmware::DevicePositionOfUiKey(kKeyA);
+    const auto after = Device()->RegionBytes(QStringLiteral("keys"));
+    EXPECT_NE(std::vector<uint8_t>(after.begin() + 3 * position, after.begin() + 3 * position + 3),
+              std::vector<uint8_t>(keys.begin() + 3 * position, keys.begin() + 3 * position + 3));
+    EXPECT_TRUE(Keyboard()->KeysMatchDevice());
+}
+
+TEST_P(KeyboardEndToEnd, ARestartShowsEverythingAgain) {
+    EnterCustomMode(qRgb(0x40, 0x50, 0x60));
+    ClickKey(kKeyA);
+    Click(Kb("system_Op_tab"));
+    Click(Kb("repeat_delay_check_2"));
+    Click(Kb("polling_rate_option_2"));
+    ASSERT_TRUE(WaitBlock(22, 2));
+    const bool winLock = KbAs<ui::COptionUI>("winlockflag_option")->IsSelected();
+
+    CloseWindow();
+    Open();
+    ASSERT_TRUE(WaitKeyboardReady());
+    devices::CVelmoraKeyboardDevice* k = Keyboard();
+    EXPECT_EQ(k->KeyboardEngine().GetLightState().effect,
+              devices::CVelmoraKeyboardDevice::kEffectCustom);
+    const uint32_t painted = k->GetLightColor(kKeyA);
+    EXPECT_EQ(light::LightColour(painted).r, 0x40);
+    EXPECT_EQ(light::LightColour(painted).b, 0x60);
+    EXPECT_TRUE(KbAs<ui::COptionUI>("repeat_delay_check_2")->IsSelected());
+    EXPECT_TRUE(KbAs<ui::COptionUI>("polling_rate_option_2")->IsSelected());
+    EXPECT_EQ(KbAs<ui::COptionUI>("winlockflag_option")->IsSelected(), winLock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Path, KeyboardEndToEnd, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Receiver" : "Cable");
+                         });
