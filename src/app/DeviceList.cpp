@@ -5,7 +5,6 @@
 #include "app/ModelTable.h"
 #include "devices/DeviceContract.h"
 #include "devices/VelmoraUSBDevice.h"
-#include "devices/light/LightState.h"
 #include "hid/Commands.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/Debug.h"
@@ -540,8 +539,11 @@ devices::CVelmoraUSBDevice* DeviceList::FindActiveDevice() const {
 // --- Synchronised lighting ------------------------------------------------------------
 
 void DeviceList::SyncLightingOnPage(devices::CVelmoraUSBDevice* device, bool available) {
-    if (devices::ILightPanel* panel = device->GetLightPanel())
+    if (devices::ILightPanel* panel = device->GetLightPanel()) {
+        // The panel shows its button for the effects that can be shared.
         panel->SetSyncAvailable(available);
+        return;
+    }
     // Pages without a lighting panel offer it with their own button.
     if (ui::CControlUI* button = device->FindPageControl(QString::fromLatin1(kSyncButton)))
         button->SetVisible(available);
@@ -556,47 +558,19 @@ void DeviceList::UpdateSynchroAvailability(bool available) {
     }
 }
 
-int DeviceList::WriteSettings(devices::CVelmoraUSBDevice* device) {
-    const QSize screen = host_.HostScreenSize();
-    return device->WriteDeviceSettings(0, 0, 1, screen.width(), screen.height());
-}
-
 int DeviceList::StartSynchronisedLighting() {
     devices::CVelmoraUSBDevice* active = FindActiveDevice();
     if (!active)
         return 0;
-    const devices::LightWords words = active->GetLightParams();
-    const std::optional<int> effect =
-        SyncEffectOfFamilyEffect(active->GetFamilyType(), int(words[0] & 0xFF));
-    if (!effect) {
-        platform::DebugLine(
-            QStringLiteral("effect %1 has no synchronised form").arg(words[0] & 0xFF));
+    // Keyboards, mice, mousepads and headsets, in this order.
+    const std::optional<panels::SharedLightState> shared =
+        panels::StartSynchronisedLighting(*active, AllDevices());
+    if (!shared) {
+        platform::DebugLine(QStringLiteral("effect %1 has no synchronised form")
+                                .arg(active->GetLightParams()[0] & 0xFF));
         return 0;
     }
-    const light::LightState state = light::LightState::FromWords(words);
-    SyncLightState shared;
-    shared.effect = *effect;
-    shared.brightness = state.brightness;
-    shared.speed = state.speed;
-    shared.direction = state.direction;
-    shared.colourful = state.colourful;
-    shared.red = state.red;
-    shared.green = state.green;
-    shared.blue = state.blue;
-    syncState_.Set(shared);
-    for (devices::CVelmoraUSBDevice* d : AllDevices()) {
-        if (!d->Channel().IsOpened())
-            continue;
-        d->Channel().SetSyncLighting(true);
-        devices::LightWords w = words;
-        w[0] = (w[0] & ~0xFFu) | uint32_t(FamilyEffectOfSyncEffect(d->GetFamilyType(), *effect));
-        if (devices::ILightPanel* panel = d->GetLightPanel())
-            panel->ShowLightParams(w);
-        d->SetLightParams(w);
-        d->SaveProfile();
-        d->LoadLightState();
-        WriteSettings(d);
-    }
+    syncState_.Set(*shared);
     return 1;
 }
 

@@ -7,7 +7,7 @@
 // synchronised lighting.
 #pragma once
 
-#include "app/LightSync.h"
+#include "app/LightSyncThread.h"
 #include "hid/DeviceIdentity.h"
 #include "platform/Messages.h"
 
@@ -139,7 +139,6 @@ private:
     void ShowNoDeviceLink(bool show);
     void ShowPowerTab(int index);
     void SyncLightingOnPage(devices::CVelmoraUSBDevice* device, bool available);
-    int WriteSettings(devices::CVelmoraUSBDevice* device);
 
     DeviceListHost& host_;
     hid::IdentityList& identities_;

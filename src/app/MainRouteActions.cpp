@@ -4,8 +4,12 @@
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
 #include "devices/PanelInterfaces.h"
+#include "devices/light/LightState.h"
 #include "devices/mouse/VelmoraMouseDevice.h"
+#include "panels/LightEdits.h"
 #include "platform/Debug.h"
+#include "ui/UIContainer.h"
+#include "ui/UIResourceManager.h"
 #include "ui/UIWindow.h"
 
 #include <array>
@@ -64,8 +68,92 @@ DesktopSettingsTool FindDesktopSettingsTool(int which, const QString& currentDes
     return {};
 }
 
-MainRouteActions::MainRouteActions(CMainWnd& window, DeviceList& devices)
-    : window_(window), devices_(devices), keyboard_(window, devices) {}
+MainRouteActions::MainRouteActions(CMainWnd& window, DeviceList& devices,
+                                   std::shared_ptr<panels::IFileDialog> fileDialog)
+    : window_(window),
+      devices_(devices),
+      fileDialog_(fileDialog ? std::move(fileDialog) : std::make_shared<panels::QtFileDialog>()),
+      profiles_(*this, *fileDialog_),
+      keys_(*this),
+      keyboard_(window, devices) {}
+
+// --- Hosts of the profile and key rows ----------------------------------------------
+
+devices::CVelmoraUSBDevice* MainRouteActions::ActiveDevice() const {
+    return devices_.FindActiveDevice();
+}
+
+int MainRouteActions::ShowMessage(const QString& text, bool textIsId, int buttons) {
+    return window_.ShowMessage(QStringLiteral("msg_title"), text, buttons, textIsId);
+}
+
+QSize MainRouteActions::ScreenSizeInDevicePixels() const {
+    return window_.ScreenSizeInDevicePixels();
+}
+
+QWidget* MainRouteActions::DialogOwner() const {
+    return &window_;
+}
+
+void MainRouteActions::StartSwitchTimer() {
+    window_.StartProfileSwitchTimer();
+}
+
+void MainRouteActions::ResetMusicLight() {
+    window_.ResetMusicLight();
+}
+
+void MainRouteActions::SetEditState(int state) {
+    window_.SetEditState(state);
+}
+
+void MainRouteActions::KeysStartOver() {
+    keys_.ProfileReset();
+}
+
+void MainRouteActions::ShowMessageText(const QString& textId, int count) {
+    if (count < 0) {
+        window_.ShowMessage(QStringLiteral("msg_title"), textId, 0);
+        return;
+    }
+    const QString text = ui::CResourceManager::GetInstance()->GetText(textId);
+    window_.ShowMessage(QStringLiteral("msg_title"), FormatCountText(text, count), 0, false);
+}
+
+QString MainRouteActions::ChooseFile(bool save, const QString& filter) {
+    if (save)
+        return fileDialog_->GetSaveFileName(&window_, QString(), filter, QString(),
+                                            QStringLiteral("shoot"));
+    return fileDialog_->GetOpenFileName(&window_, QString(), filter);
+}
+
+void MainRouteActions::SwitchInputHook(bool on) {
+    window_.HandleMessage(WM_HOOK_SWITCH, on ? 1 : 0, 0);
+}
+
+void MainRouteActions::ShowKeyFunctionPage(int page) {
+    devices::CVelmoraUSBDevice* device = devices_.FindActiveDevice();
+    if (!device)
+        return;
+    keys_.CommitPendingEdits();
+    if (auto* pages = dynamic_cast<ui::CTabLayoutUI*>(
+            device->FindPageControl(QStringLiteral("device_key_function_switch"))))
+        pages->SelectItem(page);
+}
+
+void MainRouteActions::ChooseLightColour() {
+    devices::CVelmoraUSBDevice* device = devices_.FindActiveDevice();
+    if (!device || !panels::LightPanelOf(*device))
+        return;
+    const light::LightState state = light::LightState::FromWords(device->GetLightParams());
+    // The colourful choice is offered where the panel offers it.
+    ui::CControlUI* colourful = device->FindPageControl(QStringLiteral("deng_7color_check"));
+    const std::optional<ColourChoice> choice =
+        window_.ChooseLightColour(qRgb(state.red, state.green, state.blue), state.colourful != 0,
+                                  colourful && colourful->IsVisible());
+    if (choice)
+        panels::ColourChosen(*device, uint32_t(choice->colour) | 0xFF000000u, choice->colourful);
+}
 
 // --- Title bar and window ---------------------------------------------------------
 
@@ -124,6 +212,7 @@ void MainRouteActions::SelectAdjacentEntry(int direction) {
 void MainRouteActions::OnDeviceSelect(ui::CControlUI* sender, bool selected) {
     if (!selected)
         return;
+    keys_.CommitPendingEdits();
     for (ui::CControlUI* c = sender; c; c = c->GetParent())
         if (auto* entry = static_cast<CDeviceOptionUI*>(
                 c->GetInterface(QString::fromLatin1(CDeviceOptionUI::kClassName)))) {
@@ -136,6 +225,7 @@ void MainRouteActions::ShowFunctionTab(int tab) {
     devices::CVelmoraUSBDevice* device = devices_.FindActiveDevice();
     if (!device)
         return;
+    keys_.CommitPendingEdits();
     device->ShowFunctionTab(tab);
     PanelForward<devices::IProfilePanel>(
         "DeviceProfileItem", devices::kProfilePanelInterface,
@@ -190,6 +280,7 @@ void* MainRouteActions::FindActivePanel(const char* controlName, const char* int
 }
 
 devices::CVelmoraMouseDevice* MainRouteActions::ActiveMouse() const {
+    // A mouse behind its receiver has a mouse page too.
     devices::CVelmoraUSBDevice* device = devices_.FindActiveDevice();
     if (!device)
         return nullptr;

@@ -3,10 +3,13 @@
 // the light edit, the system word edit and the panel forward.
 #pragma once
 
+#include "app/KeyRoutes.h"
 #include "app/KeyboardRoutes.h"
 #include "app/MainRoutes.h"
+#include "app/ProfileActions.h"
 #include "devices/DeviceContract.h"
 #include "devices/mouse/MousePointerSettings.h"
+#include "panels/FileDialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,9 +37,38 @@ struct DesktopSettingsTool {
 DesktopSettingsTool FindDesktopSettingsTool(int which, const QString& currentDesktop,
                                             const std::function<bool(const QString&)>& exists);
 
-class MainRouteActions : public RouteActions {
+class MainRouteActions : public RouteActions, public ProfileActions::Host, public KeyRouteHost {
 public:
-    MainRouteActions(CMainWnd& window, DeviceList& devices);
+    // `fileDialog`: where files are chosen; null for Qt's dialogs.
+    MainRouteActions(CMainWnd& window, DeviceList& devices,
+                     std::shared_ptr<panels::IFileDialog> fileDialog = nullptr);
+
+    // The profile panel's rows and the key and shoot panels' rows.
+    ProfileActions& Profiles() { return profiles_; }
+    KeyRoutes& Keys() { return keys_; }
+
+    // --- ProfileActions::Host -------------------------------------------------
+    devices::CVelmoraUSBDevice* ActiveDevice() const override;
+    int ShowMessage(const QString& text, bool textIsId, int buttons) override;
+    QSize ScreenSizeInDevicePixels() const override;
+    QWidget* DialogOwner() const override;
+    void StartSwitchTimer() override;
+    void ResetMusicLight() override;
+    void SetEditState(int state) override;
+    void KeysStartOver() override;
+
+    // --- KeyRouteHost -----------------------------------------------------------
+    devices::CVelmoraMouseDevice* ActiveMouse() const override;
+    void ShowMessageText(const QString& textId, int count = -1) override;
+    QString ChooseFile(bool save, const QString& filter) override;
+    void SwitchInputHook(bool on) override;
+
+    // Page n of the active page's "device_key_function_switch" (1 the key
+    // panel, 2 the shoot panel); pending edits are stored first.
+    void ShowKeyFunctionPage(int page);
+    // "deng_colordp_btn": the palette dialog for the light colour; the
+    // colour is applied only when the person chose one.
+    void ChooseLightColour();
 
     KeyboardRoutes* Keyboard() override { return &keyboard_; }
 
@@ -90,13 +122,15 @@ public:
     }
 
 private:
-    devices::CVelmoraMouseDevice* ActiveMouse() const;
     void* FindActivePanel(const char* controlName, const char* interfaceName) const;
     // SaveProfile, then the settings block for on-device profile 0.
     void SaveAndWrite(devices::CVelmoraUSBDevice* device);
 
     CMainWnd& window_;
     DeviceList& devices_;
+    std::shared_ptr<panels::IFileDialog> fileDialog_;
+    ProfileActions profiles_;
+    KeyRoutes keys_;
     KeyboardRoutes keyboard_;
 };
 

@@ -4,19 +4,23 @@
 #include "app/DeviceOptionUI.h"
 #include "app/MacroRoutes.h"
 #include "app/HeadsetRoutes.h"
+#include "app/KeyCapture.h"
 #include "app/MainRouteActions.h"
 #include "app/MainRoutes.h"
 #include "app/ModelTable.h"
+#include "app/PanelRoutes.h"
 #include "app/PowerMonitor.h"
 #include "app/SettingsRoutes.h"
 #include "app/SettingsWindow.h"
 #include "app/TrayMenu.h"
 #include "app/WindowPlacement.h"
 #include "appearance/AboutWnd.h"
+#include "appearance/ColorSelectWnd.h"
 #include "appearance/MsgWnd.h"
 #include "devices/VelmoraUSBDevice.h"
 #include "hid/DiscoveryThread.h"
 #include "hid/HidInterface.h"
+#include "panels/KeySetControlUI.h"
 #include "platform/Bus.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
@@ -30,6 +34,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -88,13 +93,19 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
     if (!options_.quit)
         options_.quit = [] { QCoreApplication::quit(); };
     devices_ = std::make_unique<DeviceList>(static_cast<DeviceListHost&>(*this), identities_);
-    routeActions_ = std::make_unique<MainRouteActions>(*this, *devices_);
+    routeActions_ = std::make_unique<MainRouteActions>(*this, *devices_, options_.fileDialog);
     AddMainRoutes(router_, *routeActions_);
     macroRoutes_ = std::make_unique<MacroRoutes>(*this);
     AddMacroRoutes(router_, *macroRoutes_);
     headsetRouteHost_ = MakeHeadsetRouteHost(*this);
     AddHeadsetRoutes(router_, *headsetRouteHost_);
     AddSettingsRoutes(router_, *routeActions_);
+    AddPanelRoutes(router_, *routeActions_);
+    keyCapture_ =
+        std::make_unique<KeyCapture>([this](panels::CKeySetControlUI& panel, int linuxCode) {
+            routeActions_->Keys().CaptureKey(panel, linuxCode);
+        });
+    keyCapture_->Install();
 }
 
 CMainWnd::~CMainWnd() {
@@ -364,14 +375,39 @@ void CMainWnd::HostEndEditsOfLostDevice() {
 std::optional<QRgb> CMainWnd::ChooseColour(QRgb current) {
     if (options_.chooseColour)
         return options_.chooseColour(current);
-    ShowPaletteWindow();
-    return std::nullopt;
+    const auto choice =
+        appearance::CColorSelectWnd::ShowColorSelect(this, uint32_t(current), false, false, dpi_);
+    if (choice.result != appearance::CColorSelectWnd::kChosen)
+        return std::nullopt;
+    return QRgb(choice.colour);
 }
 
-int CMainWnd::ShowMessage(const QString& titleId, const QString& textId, int buttons) {
+std::optional<ColourChoice> CMainWnd::ChooseLightColour(QRgb current, bool colourful,
+                                                        bool colourfulAllowed) {
+    if (options_.chooseLightColour)
+        return options_.chooseLightColour(current, colourful, colourfulAllowed);
+    const auto choice = appearance::CColorSelectWnd::ShowColorSelect(
+        this, uint32_t(current), colourful, colourfulAllowed, dpi_);
+    if (choice.result != appearance::CColorSelectWnd::kChosen)
+        return std::nullopt;
+    return ColourChoice{QRgb(choice.colour), colourfulAllowed && choice.colourful};
+}
+
+int CMainWnd::ShowMessage(const QString& titleId, const QString& text, int buttons, bool textIsId) {
     if (options_.messageBox)
-        return options_.messageBox(titleId, textId, buttons);
-    return appearance::ShowMessageBox(this, titleId, textId, dpi_, true, buttons);
+        return options_.messageBox(titleId, text, buttons);
+    return appearance::ShowMessageBox(this, titleId, text, dpi_, textIsId, buttons);
+}
+
+void CMainWnd::StartProfileSwitchTimer() {
+    StartTimer(kTimerItemSelect, kTimerItemSelectMs);
+}
+
+void CMainWnd::ResetMusicLight() {
+    const QString root = platform::GetUserDataRoot();
+    if (!root.isEmpty())
+        QFile::remove(root + QStringLiteral("AudioFile.json"));
+    LoadMusicLightSettings();
 }
 
 bool CMainWnd::StartProgram(const QString& program, const QStringList& arguments) {
@@ -567,6 +603,7 @@ void CMainWnd::OnTimer(unsigned id) {
             OpenTrayMenu();
             break;
         case kTimerItemSelect:
+            routeActions_->Profiles().OnSwitchTimer();
             break;
         case kTimerGameRestore:
             RestoreGameLighting();

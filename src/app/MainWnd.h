@@ -38,11 +38,15 @@ class QTimer;
 namespace platform {
 class Bus;
 }
+namespace panels {
+class IFileDialog;
+}
 
 namespace app {
 
 class MacroRoutes;
 class HeadsetRouteHost;
+class KeyCapture;
 class MainRouteActions;
 class PowerMonitor;
 
@@ -69,6 +73,12 @@ const RegisteredMessages& Registered();
 std::uint32_t RegisterGamingDeviceMessage();
 void RegisterGuidMessages();
 
+// A colour chosen in the palette dialog.
+struct ColourChoice {
+    QRgb colour = 0;
+    bool colourful = false;
+};
+
 class CMainWnd : public ui::WindowImplBase,
                  public ui::IQueryControlText,
                  private DeviceListHost,
@@ -89,9 +99,18 @@ public:
         // A colour picked for a DPI stage (starting from `current`); empty:
         // the palette window when this build has one. nullopt: cancelled.
         std::function<std::optional<QRgb>(QRgb current)> chooseColour;
-        // A message box (title id, text id, 0 OK / 1 OK and Cancel) -> 1
-        // confirmed; empty: the skinned message box.
+        // The light colour picked in the palette (starting from `current`
+        // and its colourful flag; `colourfulAllowed` offers that flag);
+        // empty: the palette dialog. nullopt: no colour chosen.
+        std::function<std::optional<ColourChoice>(QRgb current, bool colourful,
+                                                  bool colourfulAllowed)>
+            chooseLightColour;
+        // A message box (title id, text id or literal text, 0 OK / 1 OK and
+        // Cancel) -> 1 confirmed; empty: the skinned message box.
         std::function<int(const QString&, const QString&, int)> messageBox;
+        // Where files are chosen (profiles, recoil patterns); null: Qt's
+        // file dialogs.
+        std::shared_ptr<panels::IFileDialog> fileDialog;
         // Starts a program detached; empty: QProcess::startDetached.
         std::function<bool(const QString&, const QStringList&)> startProgram;
         // Adjusts the settings window's options before it opens (tests:
@@ -147,10 +166,20 @@ public:
     void ToggleLightControl();
     // The screen size the settings block carries, in device pixels.
     QSize ScreenSizeInDevicePixels() const { return screenSize_; }
-    // A colour for a DPI stage (see Options::chooseColour).
+    // A colour for a DPI stage (see Options::chooseColour): the palette
+    // dialog without its colourful choice; a colour only when one was chosen.
     std::optional<QRgb> ChooseColour(QRgb current);
-    // A message box with text ids; 1 confirmed.
-    int ShowMessage(const QString& titleId, const QString& textId, int buttons);
+    // The light colour (see Options::chooseLightColour).
+    std::optional<ColourChoice> ChooseLightColour(QRgb current, bool colourful,
+                                                  bool colourfulAllowed);
+    // A message box with a title id and a text id (or, with `textIsId`
+    // false, the text itself); 1 confirmed.
+    int ShowMessage(const QString& titleId, const QString& text, int buttons, bool textIsId = true);
+    // The profile combo's delayed switch (timer 1055), re-armed by every
+    // selection so the last one within its time wins.
+    void StartProfileSwitchTimer();
+    // The music light's settings from the default "AudioFile.json" again.
+    void ResetMusicLight();
     // Starts a program detached; false when it could not start.
     bool StartProgram(const QString& program, const QStringList& arguments);
     static bool ProgramExists(const QString& program);
@@ -254,6 +283,7 @@ private:
     std::unique_ptr<MainRouteActions> routeActions_;
     std::unique_ptr<MacroRoutes> macroRoutes_;
     std::unique_ptr<HeadsetRouteHost> headsetRouteHost_;
+    std::unique_ptr<KeyCapture> keyCapture_;
     WorkerTable workers_;
     QHash<unsigned, QTimer*> timers_;
     std::unique_ptr<PowerMonitor> power_monitor_;

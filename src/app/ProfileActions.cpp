@@ -90,6 +90,7 @@ void ProfileActions::SwitchToSelected(devices::CVelmoraUSBDevice& device,
         return;
     panel.SelectProfile(index, false);
     ApplyProfile(device, panel);
+    host_.KeysStartOver();
 }
 
 void ProfileActions::ConfirmedChange(
@@ -170,6 +171,7 @@ void ProfileActions::ResetProfile() {
             return;
         if (ui::CControlUI* keySet = device->FindPageControl(QStringLiteral("keyset_layout")))
             keySet->SetVisible(false);
+        host_.KeysStartOver();
         device->RefreshPage();  // the key marks
     }
     host_.SetEditState(1);
@@ -182,6 +184,7 @@ void ProfileActions::RestoreDefaults() {
     device->ReloadProfile();
     device->DownloadCurrentKeys(0);
     WriteSettings(*device);
+    host_.KeysStartOver();
 }
 
 void ProfileActions::RenameProfile() {

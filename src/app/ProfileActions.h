@@ -44,6 +44,9 @@ public:
         virtual void ResetMusicLight() = 0;
         // 1: the key panel's buttons are disabled (nothing unsaved).
         virtual void SetEditState(int state) = 0;
+        // The device took another profile, or its own again (switch, reset,
+        // defaults): the key panel starts over with no key selected.
+        virtual void KeysStartOver() {}
     };
 
     // The user data root file the palette keeps its colours in.

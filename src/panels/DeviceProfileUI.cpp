@@ -1,5 +1,6 @@
 #include "panels/DeviceProfileUI.h"
 
+#include "panels/PanelOptionGroups.h"
 #include "platform/Debug.h"
 #include "ui/UIButton.h"
 #include "ui/UICombo.h"
@@ -97,6 +98,11 @@ void CDeviceProfileUI::ShowModel() {
         combo->SelectItem(selected, false, false);
     SetNameEditText(list_.GetSelectedName());
     combo->Invalidate();
+}
+
+void CDeviceProfileUI::Init() {
+    ui::CHorizontalLayoutUI::Init();
+    MakeOptionGroupsOwn(this);
 }
 
 void CDeviceProfileUI::InitProfileList() {

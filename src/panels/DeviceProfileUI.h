@@ -48,6 +48,9 @@ public:
     int GetDeviceType() const { return deviceType_; }
     void SetProfileFolders(const QString& userFolder, const QString& defaultProfilePath) override;
     void InitProfileList() override;
+    // Every device page has a profile panel: its function tabs form a group
+    // of their own.
+    void Init() override;
     void SelectFunctionTab(int tab) override;
     QString GetCurrentProfileUUID() const override { return list_.GetCurrentProfileUUID(); }
     bool SelectProfile(int index, bool notify) override;

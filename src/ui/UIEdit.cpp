@@ -76,6 +76,14 @@ void CEditUI::ReloadText() {
         m_edit->setText(CResourceManager::GetInstance()->GetText(m_sText));
     if (m_bPromptId)
         m_edit->setPlaceholderText(CResourceManager::GetInstance()->GetText(m_sPrompt));
+    // The line edit inside is what a screen reader lands on: it speaks the
+    // edit's name.
+    m_edit->setAccessibleName(GetAccessibleName());
+}
+
+void CEditUI::DoInit() {
+    CLabelUI::DoInit();
+    m_edit->setAccessibleName(GetAccessibleName());
 }
 
 void CEditUI::SetMaxChar(int max) {

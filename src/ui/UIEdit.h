@@ -45,6 +45,7 @@ public:
     void DoEvent(TEventUI& event) override;
     void PaintText(QPainter& p) override;
     void ReloadText() override;
+    void DoInit() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

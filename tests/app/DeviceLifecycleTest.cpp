@@ -5,6 +5,8 @@
 #include "DeviceWindowFixture.h"
 
 #include "app/MainMessages.h"
+#include "panels/LightSync.h"
+#include "ui/UICombo.h"
 #include "ui/UIContainer.h"
 
 #include <QElapsedTimer>
@@ -150,12 +152,23 @@ TEST_F(Lifecycle, NextAndPreviousWalkTheConnectedEntriesWithoutWrapping) {
 }
 
 TEST_F(Lifecycle, SynchronisedLightingIsOfferedOnlyWithTwoDevices) {
-    Plug({sim::Model::Mouse});
+    Plug({sim::Model::Mousepad});
     Open();
-    ASSERT_TRUE(WaitMouseReady());
-    devices::CVelmoraMouseDevice* mouse = MousePage();
-    ui::CControlUI* sync = mouse->FindPageControl(QStringLiteral("deng_same_mode"));
+    devices::CVelmoraUSBDevice* pad = nullptr;
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        pad = Page(hid::kMousepad);
+        return pad && EntryOf(pad)->IsConnected();
+    }));
+    ui::CControlUI* sync = pad->FindPageControl(QStringLiteral("deng_same_mode"));
     ASSERT_TRUE(sync);
+    // The lighting panel offers it for the shared effects only: steady.
+    Click(window->GetPaintManager().FindSubControlByName(EntryOf(pad), "device_select"));
+    auto* effects =
+        dynamic_cast<ui::CComboUI*>(pad->FindPageControl(QStringLiteral("light_combo_modeSelect")));
+    ASSERT_TRUE(effects);
+    const int padSteady =
+        panels::EffectIndexFor(hid::kMousepad, pad->GetPresetLists(), panels::SharedEffect::Steady);
+    ASSERT_TRUE(effects->SelectItem(padSteady, false, true));
     EXPECT_FALSE(List().IsSynchroAvailable());
     EXPECT_FALSE(sync->IsVisible());
 
@@ -168,24 +181,21 @@ TEST_F(Lifecycle, SynchronisedLightingIsOfferedOnlyWithTwoDevices) {
     EXPECT_TRUE(List().IsSynchroAvailable());
     EXPECT_TRUE(sync->IsVisible());
 
-    // Both devices take the mouse's effect, mapped for each family.
-    Click(window->GetPaintManager().FindSubControlByName(EntryOf(mouse), "device_select"));
-    Click("deng_Op_tab");
-    devices::LightWords words = mouse->GetLightParams();
-    words[0] = (words[0] & ~0xFFu) | 3u;  // the mouse's steady effect
-    mouse->SetLightParams(words);
+    // Both devices take the mousepad's effect, each in its own list.
     Click(sync);
-    EXPECT_TRUE(mouse->Channel().SyncLighting());
+    EXPECT_TRUE(pad->Channel().SyncLighting());
     EXPECT_TRUE(keyboard->Channel().SyncLighting());
-    EXPECT_EQ(keyboard->GetLightParams()[0] & 0xFF, 6u);  // the keyboard's steady effect
-    EXPECT_EQ(List().SyncState().Get().effect, app::kSyncSteady);
+    EXPECT_EQ(int(keyboard->GetLightParams()[0] & 0xFF),
+              panels::EffectIndexFor(hid::kKeyboardWired, keyboard->GetPresetLists(),
+                                     panels::SharedEffect::Steady));
+    EXPECT_EQ(List().SyncState().Get().effect, panels::SharedEffect::Steady);
 
     // With one device left nothing is offered and nobody stays synchronised.
     keyboardDevice->Unplug();
     ASSERT_TRUE(testsupport::SpinUntil([&] { return !EntryOf(keyboard)->IsConnected(); }));
     EXPECT_FALSE(List().IsSynchroAvailable());
     EXPECT_FALSE(sync->IsVisible());
-    EXPECT_FALSE(mouse->Channel().SyncLighting());
+    EXPECT_FALSE(pad->Channel().SyncLighting());
 }
 
 TEST_F(Lifecycle, TwoDevicesAnimateAndEveryThreadEndsWithTheWindow) {

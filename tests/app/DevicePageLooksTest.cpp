@@ -1,11 +1,14 @@
-// How the device pages look: the mouse and headset pages' tabs rendered at
-// 96 and 192 DPI in English and Chinese and saved under the build tree
-// (screenshots/<mouse|headset>-<tab>-<language>-<dpi>.png), with no single-line text
-// cut off and no skin complaint; the other models' pages with their name
+// How the device pages look: the mouse page's tabs and its panels' states
+// (a key chosen, the gun key, the recoil pattern panel, the profile menu)
+// and the headset page's tabs rendered at 96 and 192 DPI in English and
+// Chinese and saved under the build tree
+// (screenshots/<mouse|headset>-<state>-<language>-<dpi>.png), with no
+// single-line text cut off and no skin complaint; the other models' pages with their name
 // and picture.
 #include "DeviceWindowFixture.h"
 
 #include "app/MainMessages.h"
+#include "ui/UICombo.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -89,6 +92,42 @@ TEST_P(DevicePageLooks, MouseTabsAreSavedAndNothingIsCutOff) {
         EXPECT_EQ(ClippedTexts(window->GetPaintManager().GetRoot()), QStringList())
             << tab.name << " " << look.language << " " << look.dpi;
     }
+    // The key panel with a key chosen, the recoil pattern panel and the
+    // profile menu.
+    devices::CVelmoraMouseDevice* mouse = MousePage();
+    auto on = [&](const char* name) { return mouse->FindPageControl(QString::fromLatin1(name)); };
+    auto shot = [&](const char* name) {
+        window->GetPaintManager().UpdateLayout();
+        const QString file =
+            QStringLiteral("%1/mouse-%2-%3-%4.png")
+                .arg(outDir, QString::fromLatin1(name), QString::fromLatin1(look.language))
+                .arg(look.dpi);
+        EXPECT_TRUE(window->grab().toImage().save(file)) << file.toStdString();
+        EXPECT_EQ(ClippedTexts(window->GetPaintManager().GetRoot()), QStringList())
+            << name << " " << look.language << " " << look.dpi;
+    };
+    Click(on("key_Op_tab"));
+    Click(on("key_4"));
+    ASSERT_TRUE(on("keyset_layout")->IsVisible());
+    shot("key-chosen");
+    auto* functions = dynamic_cast<ui::CComboUI*>(on("keyset_function_combo"));
+    for (int i = 0; i < functions->GetCount(); ++i)
+        if (functions->GetItemAt(i)->GetUserData().toInt() == 10)  // the gun key
+            functions->SelectItem(i, false, true);
+    shot("gun-key");
+    Click(on("keyset_shoot_edit_btn"));
+    ASSERT_TRUE(on("ShootControlItem")->isVisible());
+    shot("shoot");
+    Click(on("shoot_back_btn"));
+    Click(on("deng_Op_tab"));
+    Click(on("profile_fun_spread_btn"));
+    ASSERT_TRUE(on("profile_menu_layout")->isVisible());
+    shot("profile-menu");
+    // With the strip open every function tab still shows whole.
+    EXPECT_LE(on("system_Op_tab")->GetPos().right(), on("DeviceProfileItem")->GetPos().right())
+        << look.language << " " << look.dpi;
+    Click(on("profile_fun_spread_btn"));
+
     // The side view too.
     Click("deng_Op_tab");
     Click("mouse_device_seting_option_1");

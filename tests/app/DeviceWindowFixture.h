@@ -9,6 +9,7 @@
 #include "app/MainWnd.h"
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/mouse/VelmoraMouseDevice.h"
+#include "panels/FileDialog.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "profiles/JsonFile.h"
@@ -33,6 +34,18 @@
 namespace devwin {
 
 using namespace std::chrono_literals;
+
+// File dialogs answered by the test: "" is a cancelled dialog.
+struct ScriptedFileDialog : panels::IFileDialog {
+    QString openAnswer, saveAnswer;
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override {
+        return openAnswer;
+    }
+    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&,
+                            const QString&) override {
+        return saveAnswer;
+    }
+};
 
 class DeviceWindowTest : public ::testing::Test {
 protected:
@@ -67,11 +80,15 @@ protected:
         o.quit = [] {};
         if (!o.chooseColour)
             o.chooseColour = [this](QRgb) { return chosenColour; };
+        if (!o.chooseLightColour)
+            o.chooseLightColour = [this](QRgb, bool, bool) { return chosenLightColour; };
         if (!o.messageBox)
             o.messageBox = [this](const QString&, const QString& text, int) {
                 messages << text;
-                return 1;
+                return messageAnswer;
             };
+        if (!o.fileDialog)
+            o.fileDialog = files;
         if (!o.startProgram)
             o.startProgram = [this](const QString& p, const QStringList& a) {
                 started << (QStringList{p} + a).join(QLatin1Char(' '));
@@ -176,6 +193,9 @@ protected:
     std::unique_ptr<sim::ScopedBus> bus;
     std::unique_ptr<app::CMainWnd> window;
     std::optional<QRgb> chosenColour;
+    std::optional<app::ColourChoice> chosenLightColour;
+    std::shared_ptr<ScriptedFileDialog> files = std::make_shared<ScriptedFileDialog>();
+    int messageAnswer = 1;  // the message boxes' button: 1 OK, 0 Cancel
     QStringList messages;
     QStringList started;
 };

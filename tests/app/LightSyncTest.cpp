@@ -1,33 +1,13 @@
-// Synchronised lighting without devices: the effect map between families,
-// the frames of the thread's renderer, and the looks of the entry kinds.
+// Synchronised lighting without devices: the frames of the thread's
+// renderer, and the looks of the entry kinds.
 #include "app/DeviceOptionUI.h"
-#include "app/LightSync.h"
+#include "app/LightSyncThread.h"
 #include "devices/light/LightTables.h"
 #include "hid/DeviceIdentity.h"
 
 #include <gtest/gtest.h>
 
 using namespace app;
-
-TEST(SyncEffects, EachFamilyMapsTheFiveEffectsBothWays) {
-    struct Row {
-        int family;
-        int effects[5];  // breathing, steady, flash, spectrum, off
-    } rows[] = {
-        {hid::kKeyboardWired, {5, 6, 23, 4, 28}},
-        {hid::kMouseWired, {2, 3, 4, 1, 10}},
-        {hid::kMousepad, {2, 3, 4, 1, 8}},
-        {hid::kHeadset, {2, 3, 4, 1, 8}},
-    };
-    for (const Row& r : rows)
-        for (int s = 0; s < 5; ++s) {
-            EXPECT_EQ(FamilyEffectOfSyncEffect(r.family, s), r.effects[s]) << r.family << " " << s;
-            EXPECT_EQ(SyncEffectOfFamilyEffect(r.family, r.effects[s]), s) << r.family << " " << s;
-        }
-    // The wave of the mouse and the keyboard's ripple have no common form.
-    EXPECT_FALSE(SyncEffectOfFamilyEffect(hid::kMouseWired, 0));
-    EXPECT_FALSE(SyncEffectOfFamilyEffect(hid::kKeyboardWired, 8));
-}
 
 namespace {
 uint32_t Level(uint32_t word) {
@@ -41,7 +21,7 @@ uint32_t Colour(uint32_t word) {
 TEST(SyncFrames, SteadyAndOffAreConstant) {
     SyncFrameRenderer r;
     SyncLightState s;
-    s.effect = kSyncSteady;
+    s.effect = panels::SharedEffect::Steady;
     s.brightness = 2;
     s.red = 0x10;
     s.green = 0x20;
@@ -50,14 +30,14 @@ TEST(SyncFrames, SteadyAndOffAreConstant) {
     EXPECT_EQ(Colour(word), 0x302010u);
     EXPECT_EQ(Level(word), light::BrightnessLevel(2));
     EXPECT_EQ(r.Render(s, 5000), word);
-    s.effect = kSyncOff;
+    s.effect = panels::SharedEffect::Off;
     EXPECT_EQ(r.Render(s, 0), 0u);
 }
 
 TEST(SyncFrames, BreathingFollowsTheCurveAndColourfulMovesOnOncePerBreath) {
     SyncFrameRenderer r;
     SyncLightState s;
-    s.effect = kSyncBreathing;
+    s.effect = panels::SharedEffect::Breathing;
     s.brightness = 4;
     s.colourful = 1;
     const unsigned full = light::BrightnessLevel(4);
@@ -79,7 +59,7 @@ TEST(SyncFrames, BreathingFollowsTheCurveAndColourfulMovesOnOncePerBreath) {
 TEST(SyncFrames, FlashTogglesAtItsSpeedAndSpectrumWalks) {
     SyncFrameRenderer r;
     SyncLightState s;
-    s.effect = kSyncFlash;
+    s.effect = panels::SharedEffect::Flash;
     s.speed = 4;  // flash factor 1: 200 ms
     s.brightness = 4;
     s.red = 255;
@@ -90,7 +70,7 @@ TEST(SyncFrames, FlashTogglesAtItsSpeedAndSpectrumWalks) {
     EXPECT_EQ(r.Render(s, 400), 0u);  // off after 200 ms
     EXPECT_EQ(r.Render(s, 600), on);
 
-    s.effect = kSyncSpectrum;
+    s.effect = panels::SharedEffect::Spectrum;
     const uint8_t before = r.SpectrumPosition();
     r.Render(s, 0);
     EXPECT_EQ(r.SpectrumPosition(), uint8_t((before + 1) % 192));

@@ -1,13 +1,13 @@
-// Synchronised lighting: the effect map between the families, the state the
-// main window shares with the light-synchronisation thread, the thread's
-// frame renderer and its loop (worker slot 8).
+// The light-synchronisation thread (worker slot 8): the state the main
+// window shares with it (what panels::StartSynchronisedLighting gave), its
+// frame renderer and its loop.
 #pragma once
 
+#include "panels/LightSync.h"
 #include "platform/StopEvent.h"
 
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace devices {
@@ -16,32 +16,10 @@ class CVelmoraUSBDevice;
 
 namespace app {
 
-enum SyncEffect : int {
-    kSyncBreathing = 0,
-    kSyncSteady = 1,
-    kSyncFlash = 2,
-    kSyncSpectrum = 3,
-    kSyncOff = 4,
-};
-
-// The synchronised effect of a family's effect byte; nullopt when the
-// effect has no synchronised counterpart. `familyType`: 1 keyboard,
-// 2 mouse, 3 mousepad, 7 headset.
-std::optional<int> SyncEffectOfFamilyEffect(int familyType, int effect);
-// The family's effect byte for a synchronised effect.
-int FamilyEffectOfSyncEffect(int familyType, int syncEffect);
-
 // What every synchronised device shows.
-struct SyncLightState {
-    int effect = kSyncOff;
-    std::uint8_t brightness = 0;  // index 0..4
-    std::uint8_t speed = 0;       // index 0..4
-    std::uint8_t direction = 0;
-    std::uint8_t colourful = 0;
-    std::uint8_t red = 0, green = 0, blue = 0;
-};
+using SyncLightState = panels::SharedLightState;
 
-// The state StartSynchronisedLighting stores and the thread reads.
+// The state synchronised lighting stores and the thread reads.
 class SharedSyncState {
 public:
     void Set(const SyncLightState& state) {
@@ -55,7 +33,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    SyncLightState state_;
+    SyncLightState state_{panels::SharedEffect::Off};
 };
 
 // The thread's animation: one colour word (red | green << 8 | blue << 16 |

@@ -1,4 +1,4 @@
-#include "app/LightSync.h"
+#include "app/LightSyncThread.h"
 
 #include "devices/VelmoraUSBDevice.h"
 #include "devices/light/LightEngine.h"
@@ -15,20 +15,6 @@
 namespace app {
 
 namespace {
-
-// Effect bytes per synchronised effect (breathing, steady, flash,
-// spectrum, off), by family.
-constexpr std::array<int, 5> kKeyboardEffects{5, 6, 23, 4, 28};
-constexpr std::array<int, 5> kMouseEffects{2, 3, 4, 1, 10};
-constexpr std::array<int, 5> kPairEffects{2, 3, 4, 1, 8};  // mousepad and headset
-
-const std::array<int, 5>& EffectsOf(int familyType) {
-    if (familyType == hid::kKeyboardWired)
-        return kKeyboardEffects;
-    if (familyType == hid::kMouseWired)
-        return kMouseEffects;
-    return kPairEffects;
-}
 
 // Order the thread looks for a synchronised device, and the order it
 // writes the frame.
@@ -47,24 +33,11 @@ uint32_t Word(const light::Rgb& c, unsigned level) {
 
 }  // namespace
 
-std::optional<int> SyncEffectOfFamilyEffect(int familyType, int effect) {
-    const std::array<int, 5>& effects = EffectsOf(familyType);
-    for (int s = 0; s < int(effects.size()); ++s)
-        if (effects[std::size_t(s)] == effect)
-            return s;
-    return std::nullopt;
-}
-
-int FamilyEffectOfSyncEffect(int familyType, int syncEffect) {
-    const std::array<int, 5>& effects = EffectsOf(familyType);
-    return effects[std::size_t(std::clamp(syncEffect, 0, int(effects.size()) - 1))];
-}
-
 uint32_t SyncFrameRenderer::Render(const SyncLightState& s, uint32_t tickMs) {
     const unsigned brightness = light::BrightnessLevel(s.brightness);
     const light::Rgb fixed{s.red, s.green, s.blue};
     switch (s.effect) {
-        case kSyncBreathing: {
+        case panels::SharedEffect::Breathing: {
             breathing_ = light::LightEngine::StepPosition(s.direction, light::kBreathingSteps,
                                                           breathing_, 1);
             if (s.colourful && breathing_ <= 1)
@@ -72,9 +45,9 @@ uint32_t SyncFrameRenderer::Render(const SyncLightState& s, uint32_t tickMs) {
             const light::Rgb c = s.colourful ? light::SpectrumAt(colourIndex_) : fixed;
             return Word(c, light::BreathingCurve()[breathing_] * brightness / 256);
         }
-        case kSyncSteady:
+        case panels::SharedEffect::Steady:
             return Word(fixed, brightness);
-        case kSyncFlash: {
+        case panels::SharedEffect::Flash: {
             const uint32_t period = uint32_t(light::FlashFactor(s.speed)) * 200;
             if (tickMs - lastBlink_ >= period) {
                 blink_ = blink_ ? 0 : 1;
@@ -85,7 +58,7 @@ uint32_t SyncFrameRenderer::Render(const SyncLightState& s, uint32_t tickMs) {
                 return 0;
             return Word(s.colourful ? light::SpectrumAt(blinkPosition_) : fixed, brightness);
         }
-        case kSyncSpectrum:
+        case panels::SharedEffect::Spectrum:
             spectrum_ = light::LightEngine::StepPosition(1, 192, spectrum_, 1);
             return Word(light::SpectrumAt(spectrum_), brightness);
         default:
