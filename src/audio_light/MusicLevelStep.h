@@ -33,6 +33,8 @@ public:
     const BandMeans& Means() const { return means_; }
     int FramesSinceDelivery() const { return framesSinceDelivery_; }
     void Reset();
+    // Frames so far do not count towards the next delivery.
+    void RestartCount() { framesSinceDelivery_ = 0; }
 
 private:
     audiorecord::LevelFrame previous_{};
