@@ -39,6 +39,7 @@ class Bus;
 namespace app {
 
 class MainRouteActions;
+class MusicLight;
 class PowerMonitor;
 
 using devices::IMainWndDevice;
@@ -69,6 +70,7 @@ public:
     struct Options {
         bool startDiscovery = true;    // slot 0 polls for devices
         bool startLightSync = true;    // slot 8 draws synchronised lighting
+        bool startAudioHelper = true;  // the capture helper and its watchdog (slot 1)
         bool watchPower = true;        // subscribe to logind
         int forcedDpi = 0;             // 0: from the work area
         QString language;              // empty: the stored choice
@@ -155,8 +157,9 @@ public:
     const CopyDataBuffers& Buffers() const { return buffers_; }
     PowerMonitor* Power() const { return power_monitor_.get(); }
     ui::CMenuWnd* TrayMenu() const { return menu_.data(); }
-    const Json::Value& MusicLightDevice() const { return musicDevice_; }
-    QString MusicLightFile() const { return musicFile_; }
+    MusicLight& Music() { return *music_; }
+    // The first page of the keyboard page list; null when none.
+    devices::IDeviceContract* FirstKeyboardPage() const;
     int LanguageIndex() const { return language_.CurrentIndex(); }
 
     // Device pages and secondary windows register here as they are created.
@@ -211,7 +214,8 @@ private:
     void SetLightControlText(int flag);
     void ShowNoDeviceLink(bool visible);
     void StartWorkers();
-    void LoadMusicLightSettings();
+    void StartMusicLight();
+    void OpenMusicWindow();
     void BroadcastLightControl(int flag);
     void ConnectScreens();
     void CenterOnWorkArea();
@@ -227,13 +231,15 @@ private:
     std::unique_ptr<DeviceList> devices_;
     NotifyRouter router_;
     std::unique_ptr<MainRouteActions> routeActions_;
+    // Declared before the workers, so that it is destroyed after the
+    // watchdog has stopped.
+    std::unique_ptr<MusicLight> music_;
     WorkerTable workers_;
     QHash<unsigned, QTimer*> timers_;
     std::unique_ptr<PowerMonitor> power_monitor_;
     MainLanguage language_;
     CopyDataBuffers buffers_;
-    Json::Value musicDevice_;
-    QString musicFile_;
+
     int dpi_ = 96;
     int displayChanged_ = 0;
     int windowActive_ = 0;
