@@ -47,8 +47,8 @@ void MusicLight::Start(WorkerTable& workers, int slot, bool launch) {
     if (!launch)
         return;
     launcher_->RequestLaunch();
-    workers.Start(slot, [link = launcher_->Link(), lock = audiorecord::DefaultLockPath()](
-                            const platform::StopEvent& stop) {
+    workers.Start(slot, [link = launcher_->Link(),
+                         lock = audiorecord::DefaultLockPath()](const platform::StopEvent& stop) {
         audiolight::AudioRecordLauncher::RunWatchdog(stop, link, lock);
     });
 }
@@ -66,8 +66,8 @@ bool MusicLight::OnCopyData(uint32_t kind, const QByteArray& payload) {
                                  static_cast<long long>(payload.size()));
             return false;
         }
-        if (devices::IDeviceContract* page = hooks_.firstKeyboardPage ? hooks_.firstKeyboardPage()
-                                                                       : nullptr)
+        if (devices::IDeviceContract* page =
+                hooks_.firstKeyboardPage ? hooks_.firstKeyboardPage() : nullptr)
             page->SetAudioPeaks(peaks->data(), int(peaks->size()));
         return true;
     }

@@ -55,21 +55,20 @@ void AddMusicRoutes(NotifyRouter& router, CMainWnd& w) {
                {
                    {"audiocolor_option_", K::Prefix,
                     [&w](E e) {
-                        OnActive(w, [&e](auto& d) { panels::MusicPresetColourClicked(d, e.index); });
+                        OnActive(w,
+                                 [&e](auto& d) { panels::MusicPresetColourClicked(d, e.index); });
                     }},
-                   {"Close_bkColor_btn", K::Name,
-                    [&w](E) { OnActive(w, ClearMusicBackground); }},
+                   {"Close_bkColor_btn", K::Name, [&w](E) { OnActive(w, ClearMusicBackground); }},
                    {"music_setting_btn", K::Name, [&w](E) { w.ShowMusicWindow(); }},
                });
-    router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_SELECTCHANGED),
-               {
-                   {"deng_7audiocolor_check", K::Name,
-                    [&w](E) { OnActive(w, panels::MusicOptionsChanged); }},
-                   {"audio_BkColor_check", K::Name,
-                    [&w](E) { OnActive(w, panels::MusicOptionsChanged); }},
-                   {"audio_FgColor_check", K::Name,
-                    [&w](E) { OnActive(w, panels::MusicOptionsChanged); }},
-               });
+    router.Add(
+        QString::fromLatin1(ui::DUI_MSGTYPE_SELECTCHANGED),
+        {
+            {"deng_7audiocolor_check", K::Name,
+             [&w](E) { OnActive(w, panels::MusicOptionsChanged); }},
+            {"audio_BkColor_check", K::Name, [&w](E) { OnActive(w, panels::MusicOptionsChanged); }},
+            {"audio_FgColor_check", K::Name, [&w](E) { OnActive(w, panels::MusicOptionsChanged); }},
+        });
     router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_ITEMSELECT),
                {
                    {"light_combo_audiomodeSelect", K::Name,

@@ -120,8 +120,8 @@ void CMusicWnd::Accept() {
         NameLeft(i);
     if (m_apply && !m_apply(m_info)) {
         if (ui::CControlUI* error = FindControl(QStringLiteral("music_error_text")))
-            error->SetText(ui::CResourceManager::GetInstance()->GetText(
-                QStringLiteral("music_save_failed")));
+            error->SetText(
+                ui::CResourceManager::GetInstance()->GetText(QStringLiteral("music_save_failed")));
         return;
     }
     Close(kAccepted);

@@ -90,8 +90,8 @@ void AudioLightStore::Load(const QString& userRoot, const QString& defaultFolder
         platform::DebugLine(QStringLiteral("cannot write %1").arg(filePath_));
         doc = profiles::readjsonFile(defaultFolder + name);
     }
-    device_ = doc.isObject() && doc["Device"].isObject() ? doc["Device"]
-                                                          : Json::Value(Json::objectValue);
+    device_ =
+        doc.isObject() && doc["Device"].isObject() ? doc["Device"] : Json::Value(Json::objectValue);
     info_ = ReadAudioLightInfo(device_);
 }
 

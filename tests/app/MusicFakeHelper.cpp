@@ -49,7 +49,8 @@ int main() {
     const char* logPath = std::getenv("FAKE_AUDIORECORD_LOG");
     if (logPath)
         logFile = std::fopen(logPath, "a");
-    const std::string mode = std::getenv("FAKE_AUDIORECORD_MODE") ? std::getenv("FAKE_AUDIORECORD_MODE") : "quiet";
+    const std::string mode =
+        std::getenv("FAKE_AUDIORECORD_MODE") ? std::getenv("FAKE_AUDIORECORD_MODE") : "quiet";
     Log("start " + std::to_string(getpid()));
     if (mode == "exit") {
         Log("end");
@@ -106,8 +107,8 @@ int main() {
             low.fill(std::numeric_limits<int32_t>::min());
             LevelFrame high{};
             high.fill(std::numeric_limits<int32_t>::max());
-            Send(Raw(kKindLevelFrame, 100, 0x7F));   // short: refused
-            Send(Raw(kKindPeaks, 10, 0x7F));         // short: refused
+            Send(Raw(kKindLevelFrame, 100, 0x7F));  // short: refused
+            Send(Raw(kKindPeaks, 10, 0x7F));        // short: refused
             Send(EncodeLevelFrame(high));
             Send(EncodeLevelFrame(low));
             Send(EncodeLevelFrame(high));

@@ -132,15 +132,14 @@ TEST_F(MusicLightTest, AHelperThatCannotStartIsReportedOnce) {
     // The watchdog keeps trying, once a second at first.
     ASSERT_TRUE(WaitFor([&] { return window->Music().Launcher().Launches() >= 3; }, 6000ms));
     QTest::qWait(300);
-    EXPECT_EQ(messages.count(QStringLiteral("music_record_open_failed")), 1) << messages.join(
-        QLatin1Char(',')).toStdString();
+    EXPECT_EQ(messages.count(QStringLiteral("music_record_open_failed")), 1)
+        << messages.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(MusicLightTest, QuickExitsSpreadTheLaunchesOut) {
     Mode("exit");
     Open();
-    ASSERT_TRUE(
-        WaitFor([&] { return window->Music().Launcher().CurrentBackoffMs() > 0; }, 8000ms));
+    ASSERT_TRUE(WaitFor([&] { return window->Music().Launcher().CurrentBackoffMs() > 0; }, 8000ms));
     const int launches = window->Music().Launcher().Launches();
     QTest::qWait(1500);
     // Within the pause nothing is started.
@@ -204,7 +203,8 @@ protected:
     void InWindow(const std::function<void(appearance::CMusicWnd*)>& act) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(WaitFor([&] { return window->GetSecondaryWindow(SecondaryWindow::Music); }));
+            ASSERT_TRUE(
+                WaitFor([&] { return window->GetSecondaryWindow(SecondaryWindow::Music); }));
             auto* w = dynamic_cast<appearance::CMusicWnd*>(
                 window->GetSecondaryWindow(SecondaryWindow::Music));
             ASSERT_TRUE(w);
@@ -333,7 +333,8 @@ namespace {
 // Pictures of the styles window for a person to look at:
 // <build>/screenshots/music_<language>_<dpi>.png.
 TEST_F(MusicWindowTest, Screenshots) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    const QString folder =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
     QDir().mkpath(folder);
     audiolight::AudioLightInfo info;
     for (int i = 0; i < audiolight::kStyleCount; ++i)

@@ -1,8 +1,8 @@
 // The main window's level step and the music styles file.
+#include "ReadOnlyFolder.h"
 #include "audio_light/AudioLightInfo.h"
 #include "audio_light/MusicLevelStep.h"
 #include "profiles/JsonFile.h"
-#include "ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -33,8 +33,8 @@ TEST(MusicLevelStep, DifferencesNeverOverflow) {
     const struct {
         int32_t a, b, expected;
     } cases[] = {
-        {0, 0, 0},           {5, 3, 2},        {3, 5, 2},    {kMin, 1, kMax},
-        {1, kMin, kMax},     {kMax, kMin, kMax}, {kMin, kMin, 0}, {-2000, 2000, 4000},
+        {0, 0, 0},       {5, 3, 2},          {3, 5, 2},       {kMin, 1, kMax},
+        {1, kMin, kMax}, {kMax, kMin, kMax}, {kMin, kMin, 0}, {-2000, 2000, 4000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MusicLevelStep::Difference(c.a, c.b), c.expected) << c.a << " " << c.b;
@@ -102,12 +102,12 @@ TEST(AudioLightInfo, HostileRecordsAreReadClamped) {
     Json::Value device;
     Json::Value& o = device["AudioLightInfo"];
     o["nAudioStyle"] = 7;
-    o["nStyleName1"] = 5;            // not a string
-    o["nStyleName2"] = "";           // empty
-    o["nStyleName3"] = long40;       // too long
-    o["nStyleR0"] = 12;              // above 9
-    o["nStyleG0"] = -3;              // below 0
-    o["nStyleB0"] = "9";             // not a number
+    o["nStyleName1"] = 5;       // not a string
+    o["nStyleName2"] = "";      // empty
+    o["nStyleName3"] = long40;  // too long
+    o["nStyleR0"] = 12;         // above 9
+    o["nStyleG0"] = -3;         // below 0
+    o["nStyleB0"] = "9";        // not a number
     o["nStyleR1"] = 4;
     const AudioLightInfo info = ReadAudioLightInfo(device);
     EXPECT_EQ(info.currentStyle, 0);
