@@ -36,6 +36,10 @@ namespace platform {
 class Bus;
 }
 
+namespace devices {
+class IDeviceContract;
+}
+
 namespace app {
 
 class MainRouteActions;

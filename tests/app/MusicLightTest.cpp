@@ -2,6 +2,7 @@
 // NUVARO_AUDIORECORD: greeting, style colour, relaunch, the window's end,
 // level frames to the keyboard page, hostile frames; and the styles window.
 #include "DeviceWindowFixture.h"
+#include "common/ReadOnlyFolder.h"
 
 #include "app/MusicLight.h"
 #include "appearance/MusicWnd.h"
@@ -190,9 +191,10 @@ TEST_F(MusicLightTest, HostileFramesHarmNothing) {
     EXPECT_FALSE(window->DeliverCopyData(1, QByteArray(1999, '\x7f')));
     EXPECT_FALSE(window->DeliverCopyData(2, QByteArray(23, '\x7f')));
     EXPECT_TRUE(window->DeliverCopyData(2, QByteArray(100, '\x01')));
-    if (light::KeyboardLightEngine* engine = KeyboardEngine())
-        for (int band = 0; band < 25; ++band)
-            EXPECT_GE(engine->AudioLevel(band), 0);
+    light::KeyboardLightEngine* engine = KeyboardEngine();
+    ASSERT_TRUE(engine);
+    for (int band = 0; band < 25; ++band)
+        EXPECT_GE(engine->AudioLevel(band), 0);
 }
 
 // --- The styles window -----------------------------------------------------------
