@@ -57,17 +57,22 @@ protected:
         auto* k = dynamic_cast<devices::CVelmoraKeyboardDevice*>(Page(hid::kKeyboardWired));
         return k ? &k->KeyboardEngine() : nullptr;
     }
-    int LitKeys() {
+    // How much light the keys give: the sum of every key's colour times
+    // its level.
+    int64_t KeyLight() {
         const light::LightFrame& f = Engine()->Frame();
-        int lit = 0;
-        for (int i = 0; i < f.Size(); ++i)
-            lit += light::LightLevel(f.Get(i)) > 0 ? 1 : 0;
-        return lit;
+        int64_t sum = 0;
+        for (int i = 0; i < f.Size(); ++i) {
+            const uint32_t w = f.Get(i);
+            const light::Rgb c = light::LightColour(w);
+            sum += int64_t(c.r + c.g + c.b) * light::LightLevel(w);
+        }
+        return sum;
     }
 
     struct Observed {
         int32_t loudestBand = 0;  // the tone band's highest mean
-        int mostLitKeys = 0;
+        int64_t mostLight = 0;
     };
     // Plays `samples` on a worker while the event loop runs, watching the
     // keyboard page.
@@ -81,7 +86,7 @@ protected:
         testsupport::SpinUntil(
             [&] {
                 seen.loudestBand = std::max(seen.loudestBand, Engine()->AudioLevel(kToneBand));
-                seen.mostLitKeys = std::max(seen.mostLitKeys, LitKeys());
+                seen.mostLight = std::max(seen.mostLight, KeyLight());
                 return done.load();
             },
             30s);
@@ -90,12 +95,15 @@ protected:
     }
     // Short tones until the keys react (the null sink's monitor starts
     // delivering a moment after the helper connects).
-    bool KeysReactWithin(std::chrono::seconds limit, int darkKeys) {
+    bool KeysReactWithin(std::chrono::seconds limit, int64_t quiet) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             const Observed seen = PlayWatching(testsupport::GatedTone(1000, 0.5, 150, 2));
-            if (seen.loudestBand >= 300 && seen.mostLitKeys > darkKeys)
+            if (seen.loudestBand >= 300 && seen.mostLight > quiet)
                 return true;
+            std::cout << "not yet: band " << seen.loudestBand << ", key light " << seen.mostLight
+                      << " (quiet " << quiet << "), deliveries " << window->Music().Deliveries()
+                      << "\n";
         }
         return false;
     }
@@ -105,7 +113,7 @@ protected:
 
 PrivateSoundServer* MusicEndToEnd::server_ = nullptr;
 
-TEST_F(MusicEndToEnd, ATonesLightsTheKeysAndAKilledHelperComesBack) {
+TEST_F(MusicEndToEnd, AToneLightsTheKeysAndAKilledHelperComesBack) {
     Plug({sim::Model::Keyboard});
     Open();
     ASSERT_TRUE(testsupport::SpinUntil(
@@ -114,26 +122,56 @@ TEST_F(MusicEndToEnd, ATonesLightsTheKeysAndAKilledHelperComesBack) {
             return e && e->IsConnected();
         },
         10s));
-    devices::CVelmoraUSBDevice* keyboard = Page(hid::kKeyboardWired);
-    panels::ApplyLightEdit(*keyboard,
-                           [](devices::LightWords& w) { panels::LightFields::SetEffect(w, 29); });
+    // The keyboard page with its lighting panel comes later; the device
+    // layer's light engine goes on the music effect (29) directly, bars
+    // white on black.
     ASSERT_TRUE(Engine());
+    // After the first contact and the settings read, which load the
+    // profile's effect.
+    QTest::qWait(3000);
+    light::LightState state = Engine()->GetLightState();
+    state.effect = 29;
+    state.brightness = 4;
+    Engine()->ChangeEffect(state);
+    light::MusicSettings music;
+    music.style = 1;
+    music.fgRed = music.fgGreen = music.fgBlue = 255;
+    Engine()->SetMusicSettings(music);
     // Quiet: the keys settle to what the effect shows without sound.
     QTest::qWait(1500);
-    const int darkKeys = LitKeys();
+    const int64_t quiet = KeyLight();
+    std::cout << "key light without sound " << quiet << ", effect "
+              << int(Engine()->GetLightState().effect) << ", music style "
+              << int(Engine()->GetMusicSettings().style) << ", base "
+              << int(Engine()->GetMusicSettings().bkRed) << ","
+              << int(Engine()->GetMusicSettings().bkGreen) << ","
+              << int(Engine()->GetMusicSettings().bkBlue) << "\n";
 
-    ASSERT_TRUE(KeysReactWithin(20s, darkKeys));
-    // A second after the tone the bars are down again.
-    QTest::qWait(1000);
+    ASSERT_TRUE(KeysReactWithin(20s, quiet));
+    // One long tone, then a second of silence: the keys light during the
+    // tone and are dark again within the second after it.
+    const Observed during = PlayWatching(testsupport::GatedTone(1000, 0.5, 600, 1));
+    const int64_t litDuring = during.mostLight;
+    std::vector<int64_t> after;
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(100);
+        after.push_back(KeyLight());
+    }
+    std::cout << "key light during the tone " << litDuring << ", after it:";
+    for (int64_t v : after)
+        std::cout << " " << v;
+    std::cout << "\n";
+    EXPECT_GT(litDuring, quiet);
     EXPECT_LT(Engine()->AudioLevel(kToneBand), 100);
-    EXPECT_LE(LitKeys(), darkKeys);
+    EXPECT_LE(after.back(), quiet);
 
     const qint64 pid = window->Music().Launcher().ProcessId();
     ASSERT_GT(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(KeysReactWithin(10s, darkKeys));
+    ASSERT_TRUE(KeysReactWithin(10s, quiet));
+    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_NE(window->Music().Launcher().ProcessId(), pid);
     std::cout << "keys reacted again " << clock.elapsed() << " ms after the kill\n";
 }
