@@ -66,7 +66,7 @@ TEST(KeyboardMusic, ColumnBarsTakePeakAndBaseColoursThenFade) {
     EXPECT_EQ(m.e.KeyLevel(22), 210);  // ladder 29
     EXPECT_EQ(m.Colour(22), kBase);
 
-    // Right after the reset the levels are the byte pattern 1: a low bar.
+    // Right after the reset the bars stand low.
     Music fresh(0);
     fresh.e.RenderTick();
     EXPECT_EQ(fresh.Level(KeyAt(5, 5)), 255);
