@@ -9,6 +9,8 @@
 #include "app/MainRoutes.h"
 #include "app/ModelTable.h"
 #include "app/PanelRoutes.h"
+#include "app/MusicLight.h"
+#include "app/MusicRoutes.h"
 #include "app/PowerMonitor.h"
 #include "app/SettingsRoutes.h"
 #include "app/SettingsWindow.h"
@@ -106,6 +108,7 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
             routeActions_->Keys().CaptureKey(panel, linuxCode);
         });
     keyCapture_->Install();
+    AddMusicRoutes(router_, *this);
 }
 
 CMainWnd::~CMainWnd() {
@@ -215,8 +218,8 @@ void CMainWnd::OnWindowInit() {
     StartWorkers();
     // 10. DPI and size shortly after start.
     StartTimer(kTimerApplyDpi, kTimerApplyDpiMs);
-    // 11. Music-light settings.
-    LoadMusicLightSettings();
+    // 11. Music light: styles, capture helper and its watchdog.
+    StartMusicLight();
 }
 
 void CMainWnd::StartWorkers() {
@@ -236,21 +239,26 @@ void CMainWnd::StartWorkers() {
     }
 }
 
-void CMainWnd::LoadMusicLightSettings() {
-    const QString root = platform::GetUserDataRoot();
-    const QString name = QStringLiteral("AudioFile.json");
-    musicFile_ = root.isEmpty() ? QString() : root + name;
-    // A user file without "Device" comes from the template again (an
-    // unusable one is kept as ".broken" first); without a user copy the
-    // template is used as it is.
-    Json::Value doc;
-    if (!root.isEmpty() && profiles::EnsureUserFile(root, name, QString(), "Device")) {
-        doc = profiles::readjsonFile(musicFile_);
-    } else {
-        platform::DebugLine(QStringLiteral("cannot write %1").arg(musicFile_));
-        doc = profiles::readjsonFile(platform::GetDefaultDataFolder() + name);
-    }
-    musicDevice_ = doc.isObject() ? doc["Device"] : Json::Value();
+void CMainWnd::StartMusicLight() {
+    MusicLight::Hooks hooks;
+    hooks.keyboardAttached = [this] {
+        for (const hid::DeviceIdentity& row : identities_.Snapshot())
+            if (row.Attached == 1 &&
+                (row.DeviceType == hid::kKeyboardWired || row.DeviceType == hid::kKeyboardReceiver))
+                return true;
+        return false;
+    };
+    hooks.firstKeyboardPage = [this] { return FirstKeyboardPage(); };
+    hooks.showOpenFailed = [this] {
+        if (!destroyed_)
+            ShowMessage(QStringLiteral("msg_title"), QStringLiteral("music_record_open_failed"), 0);
+    };
+    music_ = std::make_unique<MusicLight>(std::move(hooks));
+    music_->Start(workers_, kSlotAudioWatchdog, options_.startAudioHelper);
+}
+
+devices::IDeviceContract* CMainWnd::FirstKeyboardPage() const {
+    return keyboards_.empty() ? nullptr : dynamic_cast<devices::IDeviceContract*>(keyboards_[0]);
 }
 
 void CMainWnd::Notify(ui::TNotifyUI& msg) {
@@ -404,10 +412,9 @@ void CMainWnd::StartProfileSwitchTimer() {
 }
 
 void CMainWnd::ResetMusicLight() {
-    const QString root = platform::GetUserDataRoot();
-    if (!root.isEmpty())
-        QFile::remove(root + QStringLiteral("AudioFile.json"));
-    LoadMusicLightSettings();
+    // "AudioFile.json" back to its template, and the helper gets the colour.
+    if (music_)
+        music_->ResetStyles();
 }
 
 bool CMainWnd::StartProgram(const QString& program, const QStringList& arguments) {
@@ -511,7 +518,7 @@ void CMainWnd::ShowPaletteWindow() {
 void CMainWnd::ShowMusicWindow() {
     if (secondary_[std::size_t(SecondaryWindow::Music)])
         return;
-    platform::DebugLine(QStringLiteral("music-light window is not part of this build yet"));
+    OpenMusicWindow();
 }
 
 void CMainWnd::ApplyWindowDpi() {
@@ -598,6 +605,8 @@ void CMainWnd::OnTimer(unsigned id) {
         case kTimerApplyDpi:
             ApplyWindowDpi();
             m_pm.Invalidate();
+            if (music_)
+                music_->Greet();
             break;
         case kTimerTrayMenu:
             OpenTrayMenu();

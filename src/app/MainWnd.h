@@ -42,12 +42,17 @@ namespace panels {
 class IFileDialog;
 }
 
+namespace devices {
+class IDeviceContract;
+}
+
 namespace app {
 
 class MacroRoutes;
 class HeadsetRouteHost;
 class KeyCapture;
 class MainRouteActions;
+class MusicLight;
 class PowerMonitor;
 
 using devices::IMainWndDevice;
@@ -87,6 +92,7 @@ public:
     struct Options {
         bool startDiscovery = true;  // slot 0 polls for devices
         bool startLightSync = true;  // slot 8 draws synchronised lighting
+        bool startAudioHelper = true;  // the capture helper and its watchdog (slot 1)
         bool watchPower = true;      // subscribe to logind
         // Start hidden in the tray: neither the first discovery pass nor a
         // device arrival shows the window until the user opens it. Without
@@ -205,8 +211,9 @@ public:
     PowerMonitor* Power() const { return power_monitor_.get(); }
     ui::CMenuWnd* TrayMenu() const { return menu_.data(); }
     const ui::CTrayIcon* TrayIcon() const { return tray_.get(); }
-    const Json::Value& MusicLightDevice() const { return musicDevice_; }
-    QString MusicLightFile() const { return musicFile_; }
+    MusicLight& Music() { return *music_; }
+    // The first page of the keyboard page list; null when none.
+    devices::IDeviceContract* FirstKeyboardPage() const;
     int LanguageIndex() const { return language_.CurrentIndex(); }
 
     // Device pages and secondary windows register here as they are created.
@@ -265,7 +272,8 @@ private:
     void SetLightControlText(int flag);
     void ShowNoDeviceLink(bool visible);
     void StartWorkers();
-    void LoadMusicLightSettings();
+    void StartMusicLight();
+    void OpenMusicWindow();
     void BroadcastLightControl(int flag);
     void ConnectScreens();
     void CenterOnWorkArea();
@@ -284,6 +292,9 @@ private:
     std::unique_ptr<MacroRoutes> macroRoutes_;
     std::unique_ptr<HeadsetRouteHost> headsetRouteHost_;
     std::unique_ptr<KeyCapture> keyCapture_;
+    // Declared before the workers, so that it is destroyed after the
+    // watchdog has stopped.
+    std::unique_ptr<MusicLight> music_;
     WorkerTable workers_;
     QHash<unsigned, QTimer*> timers_;
     std::unique_ptr<PowerMonitor> power_monitor_;
@@ -291,8 +302,7 @@ private:
     std::array<update::UpdateCandidate, update::kUpdateModelRows> updateCandidates_ =
         update::InitialUpdateCandidates();
     CopyDataBuffers buffers_;
-    Json::Value musicDevice_;
-    QString musicFile_;
+
     int dpi_ = 96;
     int displayChanged_ = 0;
     int windowActive_ = 0;

@@ -5,6 +5,7 @@
 #include "app/HeadsetRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/ModelTable.h"
+#include "app/MusicLight.h"
 #include "app/TrayMenu.h"
 #include "appearance/MsgWnd.h"
 #include "devices/VelmoraUSBDevice.h"
@@ -111,6 +112,8 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
         if (m_msg)
             m_msg->BeginClose();
         workers_.StopAll(std::chrono::milliseconds(1000));
+        if (music_)
+            music_->Shutdown();
         // The devices' own threads and timers stop with them.
         devices_->StopDevices();
         if (options_.bus) {
@@ -266,9 +269,7 @@ bool CMainWnd::OnCopyData(const CopyDataRecord* record) {
                              static_cast<long long>(record->payload->size()));
         return false;
     }
-    // The audio spectrum step and the keyboard's audio peaks arrive with the
-    // music light and keyboard pages; the data is kept meanwhile.
-    return true;
+    return !music_ || music_->OnCopyData(record->dwData, *record->payload);
 }
 
 void CMainWnd::OnTrayNotify(ui::LPARAM mouseMessage) {

@@ -410,6 +410,8 @@ void CLightControlUI::UpdateLayout(int family, int effect) {
         SetOptionTextId(kRight, rule->rightText);
     if (rule->sync)
         ShowSyncButton(1);
+    // The external colour (keyboard effect 30): its sliders and the styles.
+    SetVisible("light_external_layout", family == kFamilyKeyboard && effect == 30);
     ApplyEnabled();
 }
 

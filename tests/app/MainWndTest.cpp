@@ -129,7 +129,7 @@ TEST_F(MainWndTest, SuspendedWindowIgnoresTimersGameEventsTrayAndCopyData) {
     EXPECT_TRUE(testsupport::SpinUntil([&] { return !window->HasTimer(kTimerApplyDpi); }));
     platform::Send(Hwnd(), Registered().game[3], 0, 2);
     EXPECT_TRUE(window->HasTimer(kTimerGameRestore));
-    EXPECT_TRUE(window->DeliverCopyData(2, QByteArray(8, 1)));
+    EXPECT_TRUE(window->DeliverCopyData(2, QByteArray(24, 1)));
 }
 
 TEST_F(MainWndTest, ResumeWithLightControlOffKeepsDevicesDisabled) {
@@ -253,7 +253,8 @@ TEST_F(MainWndTest, ShutdownStopsTheDiscoveryWorkerPromptly) {
     Make();
     EXPECT_TRUE(window->Workers().IsRunning(kSlotDiscovery));
     EXPECT_TRUE(window->Workers().IsRunning(kSlotLightSync));
-    EXPECT_EQ(window->Workers().RunningCount(), 2);
+    EXPECT_TRUE(window->Workers().IsRunning(kSlotAudioWatchdog));
+    EXPECT_EQ(window->Workers().RunningCount(), 3);
     QElapsedTimer t;
     t.start();
     window->DestroyWindow();

@@ -109,7 +109,8 @@ TEST(KeyboardLight, EffectChangeResetsExceptForTheSameEffectAndAlwaysForNineteen
     EXPECT_EQ(k.e.GetLightState().brightness, 2);  // the state is still taken
     EXPECT_TRUE(k.e.ChangeEffect(State(19)));
     EXPECT_EQ(k.e.KeyLevel(40), 0);
-    EXPECT_EQ(k.e.AudioLevel(0), 0x01010101);  // every audio byte 1 after a reset
+    EXPECT_EQ(KeyboardLightEngine::MapAudioLevel(k.e.AudioLevel(0)),
+              500);  // low bars after a reset
     k.e.SetKeyLevel(40, 77);
     EXPECT_TRUE(k.e.ChangeEffect(State(19)));
     EXPECT_EQ(k.e.KeyLevel(40), 0);

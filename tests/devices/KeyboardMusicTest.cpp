@@ -35,8 +35,8 @@ const Rgb kBase{0, 0, 200}, kPeak{200, 0, 0};
 
 TEST(KeyboardMusic, LevelMapping) {
     const std::pair<int32_t, int> cases[] = {{0, 600},          {2000, 0},        {1000, 300},
-                                             {2001, 0},         {3000, 500},      {-100, 600},
-                                             {0x01010101, 500}, {INT32_MAX, 500}, {INT32_MIN, 600}};
+                                             {2001, 0},         {3000, 0},        {-100, 600},
+                                             {0x01010101, 0},   {INT32_MAX, 0},   {INT32_MIN, 600}};
     for (auto [v, mapped] : cases)
         EXPECT_EQ(KeyboardLightEngine::MapAudioLevel(v), mapped) << v;
 }
@@ -66,7 +66,7 @@ TEST(KeyboardMusic, ColumnBarsTakePeakAndBaseColoursThenFade) {
     EXPECT_EQ(m.e.KeyLevel(22), 210);  // ladder 29
     EXPECT_EQ(m.Colour(22), kBase);
 
-    // Right after the reset the levels are the byte pattern 1: a low bar.
+    // Right after the reset the bars stand low.
     Music fresh(0);
     fresh.e.RenderTick();
     EXPECT_EQ(fresh.Level(KeyAt(5, 5)), 255);

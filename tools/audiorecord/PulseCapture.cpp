@@ -102,6 +102,12 @@ void PulseCapture::ScheduleReconnect(int delayMs) {
     timeval when{};
     pa_gettimeofday(&when);
     pa_timeval_add(&when, pa_usec_t(delayMs) * PA_USEC_PER_MSEC);
+    // One timer serves every retry: a later request never postpones an
+    // earlier one that is still pending.
+    if (timerArmed_ && pa_timeval_cmp(&when, &timerDue_) >= 0)
+        return;
+    timerArmed_ = true;
+    timerDue_ = when;
     if (timer_)
         api_->time_restart(timer_, &when);
     else
@@ -110,12 +116,21 @@ void PulseCapture::ScheduleReconnect(int delayMs) {
 
 void PulseCapture::OnTimer(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
     auto* capture = static_cast<PulseCapture*>(self);
+    capture->timerArmed_ = false;
     if (!capture->started_)
         return;
-    if (capture->Ready())
+    if (capture->Ready()) {
         capture->ResolveDefaultSink();
-    else
-        capture->Connect();
+        return;
+    }
+    // A connection under way reports its outcome through its state.
+    if (capture->context_) {
+        const pa_context_state_t state = pa_context_get_state(capture->context_);
+        if (state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED &&
+            state != PA_CONTEXT_UNCONNECTED)
+            return;
+    }
+    capture->Connect();
 }
 
 void PulseCapture::OnContextState(pa_context* context, void* self) {
@@ -176,9 +191,15 @@ void PulseCapture::OnServerInfo(pa_context* context, const pa_server_info* info,
             DebugLine("no default output; waiting for one");
         capture->DropStream();
         capture->sinkName_.clear();
+        // Servers do not always announce the default they fall back to
+        // (PipeWire's pulse server computes it without a server event), so
+        // ask again until there is one.
+        capture->ScheduleReconnect(kReconnectMs);
         return;
     }
-    if (name == capture->sinkName_ && capture->stream_)
+    // Already recording (or about to record) this output. A stream that has
+    // failed does not count: it is only waiting for the timer to replace it.
+    if (name == capture->sinkName_ && capture->StreamAlive())
         return;
     capture->sinkName_ = name;
     Unref(pa_context_get_sink_info_by_name(context, name.c_str(), &PulseCapture::OnSinkInfo, self));
@@ -194,7 +215,15 @@ void PulseCapture::OnSinkInfo(pa_context* context, const pa_sink_info* info, int
         capture->ScheduleReconnect(kRetryStreamMs);
         return;
     }
-    if (eol > 0 || !info || !info->name || !info->monitor_source_name)
+    if (eol > 0) {
+        // No usable answer came (PipeWire's pulse server answers a sink
+        // that has just gone with an empty list, not an error): try again
+        // soon rather than wait for an event that may never come.
+        if (!capture->StreamAlive())
+            capture->ScheduleReconnect(kRetryStreamMs);
+        return;
+    }
+    if (!info || !info->name || !info->monitor_source_name)
         return;
     if (capture->sinkName_ != info->name)
         return;  // the default changed again meanwhile; a newer answer follows

@@ -35,6 +35,14 @@ public:
 
     bool Ready() const { return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY; }
     bool Recording() const { return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY; }
+    // A stream being created or recording (not one that failed or ended).
+    bool StreamAlive() const {
+        if (!stream_)
+            return false;
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        return state == PA_STREAM_CREATING || state == PA_STREAM_READY ||
+               state == PA_STREAM_UNCONNECTED;
+    }
     // The sink whose monitor is recorded (empty when none).
     const std::string& SinkName() const { return sinkName_; }
 
@@ -65,6 +73,8 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     pa_time_event* timer_ = nullptr;
+    bool timerArmed_ = false;  // timer_ is pending, due at timerDue_
+    timeval timerDue_{};
     std::string sinkName_;  // the sink being recorded, or being looked up
     bool started_ = false;  // between Start() and Release()
     bool corked_ = true;

@@ -42,7 +42,8 @@ void KeyboardLightEngine::ResetBuffersLocked() {
     scriptStep_ = 0;
     musicColour_.fill(Rgb{});
     history_.fill(0);
-    audio_.fill(0x01010101);  // the reset leaves every byte of the levels at 1
+    // After a reset the bars stand low (level 500 of 600) until sound comes.
+    audio_.fill(334);
     audioFresh_ = false;
 }
 

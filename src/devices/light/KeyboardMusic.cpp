@@ -23,10 +23,9 @@ int KeyboardLightEngine::MusicRippleSum() {
 }
 
 int KeyboardLightEngine::MapAudioLevel(int32_t v) {
+    // Louder than full scale is a full bar (0), never a lower one.
     const int64_t scaled = int64_t(v) * 600 / 2000;
-    if (scaled > 600)
-        return 500;
-    return int(std::min<int64_t>(600, 600 - scaled));
+    return int(std::clamp<int64_t>(600 - scaled, 0, 600));
 }
 
 void KeyboardLightEngine::SetMusicSettings(const MusicSettings& settings) {
