@@ -2,6 +2,7 @@
 
 #include "audio_light/AudioRecordLock.h"
 #include "platform/Debug.h"
+#include "platform/Folders.h"
 #include "platform/StopEvent.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,10 @@ QString AudioRecordLauncher::HelperProgram() {
     const QString named = qEnvironmentVariable(kHelperVariable);
     if (!named.isEmpty())
         return named;
+    // Beside the program in the build tree, in libexec when installed.
+    const QString found = platform::HelperExecutable(QString::fromLatin1(kHelperName));
+    if (!found.isEmpty())
+        return found;
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kHelperName));
 }
 

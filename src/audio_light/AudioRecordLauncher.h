@@ -60,7 +60,8 @@ public:
     explicit AudioRecordLauncher(QObject* parent = nullptr);
     ~AudioRecordLauncher() override;
 
-    // $NUVARO_AUDIORECORD when set, else the helper beside the executable.
+    // $NUVARO_AUDIORECORD when set, else the helper beside the executable
+    // (build tree) or in ../libexec/nuvaro-zr7 (installed).
     static QString HelperProgram();
 
     void SetRecordHandler(RecordHandler handler) { onRecord_ = std::move(handler); }
