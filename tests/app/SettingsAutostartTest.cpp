@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -25,6 +27,15 @@ TEST(AutostartTest, OnWritesTheEntryOffRemovesIt) {
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(text.contains("\nExec=/usr/bin/nuvaro-zr7 --tray\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nType=Application\n"));
+    // The desktop's own checker accepts the entry (installed by the test
+    // command; skipped where it is missing).
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (!validator.isEmpty()) {
+        QProcess check;
+        check.start(validator, {path});
+        ASSERT_TRUE(check.waitForFinished(10000));
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    }
     ASSERT_TRUE(app::SetAutostartEnabled(false, path, "/usr/bin/nuvaro-zr7"));
     EXPECT_FALSE(QFile::exists(path));
 }
