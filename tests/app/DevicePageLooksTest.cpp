@@ -23,30 +23,7 @@ struct Look {
     const char* language;
 };
 
-class DevicePageLooks : public DeviceWindowTest, public ::testing::WithParamInterface<Look> {
-protected:
-    // Visible single-line texts wider than their control.
-    QStringList ClippedTexts(ui::CControlUI* scope) {
-        QStringList clipped;
-        ui::CPaintManagerUI& pm = window->GetPaintManager();
-        for (ui::CControlUI* c : scope->findChildren<ui::CControlUI*>()) {
-            const QString cls = c->GetClass();
-            if (cls != QLatin1String("LabelUI") && cls != QLatin1String("ButtonUI") &&
-                cls != QLatin1String("OptionUI") && cls != QLatin1String("CheckBoxUI"))
-                continue;
-            if (!c->IsVisible() || !c->isVisibleTo(window.get()) || c->GetText().isEmpty() ||
-                (c->GetTextStyle() & Qt::TextWordWrap))
-                continue;
-            const ui::TMargins t = c->GetTextPadding();
-            const int need =
-                QFontMetrics(pm.GetFont(c->GetFont())).horizontalAdvance(c->GetText()) + t.left +
-                t.right;
-            if (need > c->GetPos().width() + 1)
-                clipped << c->GetName() + QStringLiteral(": ") + c->GetText();
-        }
-        return clipped;
-    }
-};
+class DevicePageLooks : public DeviceWindowTest, public ::testing::WithParamInterface<Look> {};
 
 }  // namespace
 

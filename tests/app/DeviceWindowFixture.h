@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -188,6 +189,28 @@ protected:
     // Waits until the mouse's block of profile 0 passes `check`.
     bool WaitBlock(const std::function<bool(const std::vector<uint8_t>&)>& check) {
         return testsupport::SpinUntil([&] { return check(MouseBlock()); }, 3000ms);
+    }
+
+    // Visible single-line texts under `scope` wider than their control.
+    QStringList ClippedTexts(ui::CControlUI* scope) {
+        QStringList clipped;
+        ui::CPaintManagerUI& pm = window->GetPaintManager();
+        for (ui::CControlUI* c : scope->findChildren<ui::CControlUI*>()) {
+            const QString cls = c->GetClass();
+            if (cls != QLatin1String("LabelUI") && cls != QLatin1String("ButtonUI") &&
+                cls != QLatin1String("OptionUI") && cls != QLatin1String("CheckBoxUI"))
+                continue;
+            if (!c->IsVisible() || !c->isVisibleTo(window.get()) || c->GetText().isEmpty() ||
+                (c->GetTextStyle() & Qt::TextWordWrap))
+                continue;
+            const ui::TMargins t = c->GetTextPadding();
+            const int need =
+                QFontMetrics(pm.GetFont(c->GetFont())).horizontalAdvance(c->GetText()) + t.left +
+                t.right;
+            if (need > c->GetPos().width() + 1)
+                clipped << c->GetName() + QStringLiteral(": ") + c->GetText();
+        }
+        return clipped;
     }
 
     std::unique_ptr<sim::ScopedBus> bus;

@@ -38,27 +38,6 @@ protected:
     T* KbAs(const char* name) {
         return dynamic_cast<T*>(Kb(name));
     }
-    // Visible single-line texts under `scope` wider than their control.
-    QStringList ClippedTexts(ui::CControlUI* scope) {
-        QStringList clipped;
-        ui::CPaintManagerUI& pm = window->GetPaintManager();
-        for (ui::CControlUI* c : scope->findChildren<ui::CControlUI*>()) {
-            const QString cls = c->GetClass();
-            if (cls != QLatin1String("LabelUI") && cls != QLatin1String("ButtonUI") &&
-                cls != QLatin1String("OptionUI") && cls != QLatin1String("CheckBoxUI"))
-                continue;
-            if (!c->IsVisible() || !c->isVisibleTo(window.get()) || c->GetText().isEmpty() ||
-                (c->GetTextStyle() & Qt::TextWordWrap))
-                continue;
-            const ui::TMargins t = c->GetTextPadding();
-            const int need =
-                QFontMetrics(pm.GetFont(c->GetFont())).horizontalAdvance(c->GetText()) + t.left +
-                t.right;
-            if (need > c->GetPos().width() + 1)
-                clipped << c->GetName() + QStringLiteral(": ") + c->GetText();
-        }
-        return clipped;
-    }
 };
 
 }  // namespace devwin
