@@ -67,7 +67,10 @@ TEST_P(KeyboardPageLooks, KeysSitOnceInsideThePictureAndTheTabsAreSaved) {
     struct Tab {
         const char* option;
         const char* name;
-    } tabs[] = {{"deng_Op_tab", "lighting"}, {"key_Op_tab", "keys"}, {"system_Op_tab", "system"}};
+    } tabs[] = {{"deng_Op_tab", "lighting"},
+                {"key_Op_tab", "keys"},
+                {"macro_Op_tab", "macros"},
+                {"system_Op_tab", "system"}};
     for (const Tab& tab : tabs) {
         Click(Kb(tab.option));
         if (std::string(tab.name) == "keys")
