@@ -189,6 +189,14 @@ void KeyboardRoutes::SaveKey() {
         ShowKeyButtons(true);
 }
 
+void KeyboardRoutes::CaptureKey(devices::IKeyPanel& panel, int linuxCode) {
+    CVelmoraKeyboardDevice* keyboard = ActiveKeyboard();
+    if (!keyboard || keyboard->KeyPanel() != &panel)
+        return;
+    if (panel.CaptureKey(linuxCode))
+        SaveKey();
+}
+
 void KeyboardRoutes::FunctionSelected() {
     if (devices::IKeyPanel* panel = ShownKeyPanel()) {
         panel->ShowSelectedFunction();

@@ -58,6 +58,9 @@ public:
     // combo item, a modifier check, a numeric edit that loses the focus:
     // the panel's action becomes the selected key's.
     void SaveKey();
+    // A key pressed while the key panel's key edit has the focus: taken by
+    // the active keyboard's panel only, and stored at once.
+    void CaptureKey(devices::IKeyPanel& panel, int linuxCode);
     void FunctionSelected();
     void RepeatModeSelected();
     void ModifierSelected(int n);

@@ -46,6 +46,12 @@ public:
     // The profile panel's rows and the key and shoot panels' rows.
     ProfileActions& Profiles() { return profiles_; }
     KeyRoutes& Keys() { return keys_; }
+    // A captured key for the key panel of the page in use (mouse or
+    // keyboard; each takes only its own panel's keys).
+    void CaptureKey(devices::IKeyPanel& panel, int linuxCode) {
+        keys_.CaptureKey(panel, linuxCode);
+        keyboard_.CaptureKey(panel, linuxCode);
+    }
 
     // --- ProfileActions::Host -------------------------------------------------
     devices::CVelmoraUSBDevice* ActiveDevice() const override;

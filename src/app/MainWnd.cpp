@@ -2,15 +2,15 @@
 
 #include "app/ControlRegistry.h"
 #include "app/DeviceOptionUI.h"
-#include "app/MacroRoutes.h"
 #include "app/HeadsetRoutes.h"
 #include "app/KeyCapture.h"
+#include "app/MacroRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/MainRoutes.h"
 #include "app/ModelTable.h"
-#include "app/PanelRoutes.h"
 #include "app/MusicLight.h"
 #include "app/MusicRoutes.h"
+#include "app/PanelRoutes.h"
 #include "app/PowerMonitor.h"
 #include "app/SettingsRoutes.h"
 #include "app/SettingsWindow.h"
@@ -105,7 +105,7 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
     AddPanelRoutes(router_, *routeActions_);
     keyCapture_ =
         std::make_unique<KeyCapture>([this](panels::CKeySetControlUI& panel, int linuxCode) {
-            routeActions_->Keys().CaptureKey(panel, linuxCode);
+            routeActions_->CaptureKey(panel, linuxCode);
         });
     keyCapture_->Install();
     AddMusicRoutes(router_, *this);

@@ -7,12 +7,14 @@
 #include "KeyboardWindowFixture.h"
 
 #include "app/MainMessages.h"
+#include "app/MainRouteActions.h"
 #include "devices/light/KeyboardLightEngine.h"
 #include "panels/KeyActionCodes.h"
 #include "panels/LightEdits.h"
 #include "sim/Firmwares.h"
 #include "ui/UICombo.h"
 
+#include <linux/input-event-codes.h>
 #include <QCoreApplication>
 
 using namespace devwin;
@@ -268,6 +270,27 @@ TEST_P(KeyboardEndToEnd, ARemappedKeyIsDownloadedToItsPosition) {
     }
     EXPECT_TRUE(Keyboard()->KeysMatchDevice());
     EXPECT_FALSE(Kb("key_butt_prosave")->IsEnabled());
+}
+
+TEST_P(KeyboardEndToEnd, AKeyPressedInTheKeyEditIsStoredForTheSelectedKey) {
+    Click(Kb("key_Op_tab"));
+    ClickKey(kKeyA);
+    ASSERT_EQ(Keyboard()->GetSelectedKey(), kKeyA);
+    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
+    for (int i = 0; i < functions->GetCount(); ++i)
+        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
+            functions->SelectItem(i, false, true);
+    const Json::Value before = Profile()["KeyList"][kKeyA]["Assignment"];
+    // The window hands captured keys to the page in use; only the
+    // keyboard's own panel takes them.
+    window->Routes().CaptureKey(*Keyboard()->KeyPanel(), KEY_B);
+    const Json::Value entry = Profile()["KeyList"][kKeyA];
+    EXPECT_NE(entry["Assignment"], before);
+    EXPECT_NE(entry["Assignment"], entry["DefaultAssignment"]);
+    EXPECT_TRUE(Keyboard()->GetKeyButton(kKeyA)->IsAssigned());
+    // A key without a row in the key table changes nothing.
+    window->Routes().CaptureKey(*Keyboard()->KeyPanel(), 0);
+    EXPECT_EQ(Profile()["KeyList"][kKeyA]["Assignment"], entry["Assignment"]);
 }
 
 TEST_P(KeyboardEndToEnd, AKeyMadeAMacroSendsTheMacroAndItsKey) {
