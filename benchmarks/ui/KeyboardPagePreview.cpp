@@ -13,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <ctime>
 #include <memory>
 
@@ -45,8 +47,11 @@ double MeasureCpu(double seconds) {
     const double cpu0 = ProcessCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    while (wall.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // A real event loop: processEvents with a time limit does not wait for
+    // events, so a loop of it spins and measures itself.
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
     return 100.0 * (ProcessCpuSeconds() - cpu0) / (wall.nsecsElapsed() / 1e9);
 }
 
