@@ -95,28 +95,4 @@ QString CVelmoraUSBDevice::SelectedProfileFromList() {
     return list.GetCurrentProfileUUID();
 }
 
-void CVelmoraUSBDevice::BindProfileFiles(profiles::CBasicProfiledata& profile) {
-    const QString user = GetUserFolder();
-    if (user.isEmpty())
-        return;
-    if (GetProfileName().isEmpty())
-        SetProfileName(SelectedProfileFromList());
-    if (GetProfileName().isEmpty() || !profiles::ProfileList::IsSafeUuid(GetProfileName()))
-        return;
-    profile.SetProfileFile(user + GetProfileName() + QStringLiteral(".Json"));
-    profile.SetDefaultProfileFile(GetDefaultProfilePath());
-    if (!GetModelFileStem().isEmpty())
-        profile.SetLightConfigFile(user + GetModelFileStem() + QStringLiteral(".config"));
-}
-
-bool CVelmoraUSBDevice::ReadProfileFiles(profiles::CBasicProfiledata& profile) {
-    EnsureProfileFile();
-    if (profile.GetProfileFile().isEmpty())
-        return false;
-    profile.LoadProfileDocument(profile.GetProfileFile());
-    if (!profile.GetLightConfigFile().isEmpty())
-        profile.LoadLightConfig(profile.GetLightConfigFile());
-    return true;
-}
-
 }  // namespace devices

@@ -352,16 +352,6 @@ protected:
     void StoreLightWords(const LightWords& words);
     // Profile selected without a profile panel: the device's profile list.
     QString SelectedProfileFromList();
-    // A family's EnsureProfileFile: gives `profile` the selected profile's
-    // file in the user folder (the profile list's choice when the page has
-    // none), the device's template and the model's light config. Nothing
-    // without a user folder or with a profile name that is not a safe file
-    // stem.
-    void BindProfileFiles(profiles::CBasicProfiledata& profile);
-    // The first part of a family's LoadProfile: EnsureProfileFile, then the
-    // profile (repaired from its template when needed) and the light config
-    // into `profile`. False when there is no profile file.
-    bool ReadProfileFiles(profiles::CBasicProfiledata& profile);
 
     light::LightState lightState_;
     LightPresetLists presets_;

@@ -18,6 +18,7 @@ CVelmoraRE6533Device::CVelmoraRE6533Device()
           std::make_unique<light::PairLightEngine>(light::PairLightEngine::Family::Headset),
           FamilyTraits{kClassName, hid::kHeadset, false, "brixel_macro.config"}) {
     profile_.SetDeviceIndex(0);
+    SetProfileRecord(&profile_);
 }
 
 CVelmoraRE6533Device::~CVelmoraRE6533Device() {
@@ -26,34 +27,10 @@ CVelmoraRE6533Device::~CVelmoraRE6533Device() {
     audio_.Detach();
 }
 
-light::PairLightEngine& CVelmoraRE6533Device::PairEngine() {
-    return static_cast<light::PairLightEngine&>(Engine());
-}
-
-int CVelmoraRE6533Device::RenderEffectA() {
-    return PairEngine().RenderEffectA();
-}
-
-int CVelmoraRE6533Device::RenderEffectB() {
-    return PairEngine().RenderEffectB();
-}
-
-int CVelmoraRE6533Device::RenderEffectC() {
-    return PairEngine().RenderEffectC();
-}
-
 // --- Profile ------------------------------------------------------------------
 
-void CVelmoraRE6533Device::EnsureProfileFile() {
-    BindProfileFiles(profile_);
-}
-
-QString CVelmoraRE6533Device::GetProfilePath() const {
-    return profile_.GetProfileFile();
-}
-
 int CVelmoraRE6533Device::LoadProfile() {
-    if (!ReadProfileFiles(profile_))
+    if (!LoadProfileRecord())
         return 0;
     LoadLightState();
     presetNames_ = profile_.GetCustomEqNames();
@@ -69,22 +46,6 @@ int CVelmoraRE6533Device::LoadProfile() {
         ReadAudioState();
     }
     return 1;
-}
-
-void CVelmoraRE6533Device::ReloadProfile() {
-    LoadProfile();
-    SaveProfile();
-    RefreshPage();
-}
-
-int CVelmoraRE6533Device::SaveProfile() {
-    return profile_.Save() ? 1 : 0;
-}
-
-void CVelmoraRE6533Device::SetPresetSetIndex(int index) {
-    CVelmoraUSBDevice::SetPresetSetIndex(index);
-    profile_.SetPresetSetIndex(index);
-    profile_.MarkClean();
 }
 
 void CVelmoraRE6533Device::SetLightParams(const LightWords& words) {

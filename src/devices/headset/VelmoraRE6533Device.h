@@ -55,17 +55,9 @@ public:
     void BuildPage() override;
     // The light panel, then both audio panels from the device's settings.
     void RefreshPage() override;
-    int RenderEffectA() override;
-    int RenderEffectB() override;
-    int RenderEffectC() override;
     // The preview, then the frame to the LEDs (changed, or a second old).
     void OnLightTimer() override;
     int LoadProfile() override;
-    void ReloadProfile() override;
-    void EnsureProfileFile() override;
-    QString GetProfilePath() const override;
-    int SaveProfile() override;
-    void SetPresetSetIndex(int index) override;
     void SetLightParams(const LightWords& words) override;
 
     // --- Audio ------------------------------------------------------------
@@ -118,7 +110,6 @@ public:
     // A settings read succeeded on the current connection.
     bool IsSettingsCopyCurrent() const { return copyConnection_ == ConnectionNumber(); }
     headset::HeadsetLedStreamer& LedStreamer() { return streamer_; }
-    light::PairLightEngine& PairEngine();
 
 protected:
     std::optional<LightLoad> DoLoadLightState() override;

@@ -18,59 +18,20 @@ CVelmoraMousePadDevice::CVelmoraMousePadDevice()
           std::make_unique<light::PairLightEngine>(light::PairLightEngine::Family::Mousepad),
           FamilyTraits{kClassName, hid::kMousepad, false, "brixel_macro.config"}) {
     profile_.SetDeviceIndex(0);
+    SetProfileRecord(&profile_);
 }
 
 CVelmoraMousePadDevice::~CVelmoraMousePadDevice() {
     StopThreads();
 }
 
-light::PairLightEngine& CVelmoraMousePadDevice::PairEngine() {
-    return static_cast<light::PairLightEngine&>(Engine());
-}
-
-int CVelmoraMousePadDevice::RenderEffectA() {
-    return PairEngine().RenderEffectA();
-}
-
-int CVelmoraMousePadDevice::RenderEffectB() {
-    return PairEngine().RenderEffectB();
-}
-
-int CVelmoraMousePadDevice::RenderEffectC() {
-    return PairEngine().RenderEffectC();
-}
-
 // --- Profile --------------------------------------------------------------------
 
-void CVelmoraMousePadDevice::EnsureProfileFile() {
-    BindProfileFiles(profile_);
-}
-
-QString CVelmoraMousePadDevice::GetProfilePath() const {
-    return profile_.GetProfileFile();
-}
-
 int CVelmoraMousePadDevice::LoadProfile() {
-    if (!ReadProfileFiles(profile_))
+    if (!LoadProfileRecord())
         return 0;
     LoadLightState();
     return 1;
-}
-
-void CVelmoraMousePadDevice::ReloadProfile() {
-    LoadProfile();
-    SaveProfile();
-    RefreshPage();
-}
-
-int CVelmoraMousePadDevice::SaveProfile() {
-    return profile_.Save() ? 1 : 0;
-}
-
-void CVelmoraMousePadDevice::SetPresetSetIndex(int index) {
-    CVelmoraUSBDevice::SetPresetSetIndex(index);
-    profile_.SetPresetSetIndex(index);
-    profile_.MarkClean();
 }
 
 void CVelmoraMousePadDevice::SetLightParams(const LightWords& words) {

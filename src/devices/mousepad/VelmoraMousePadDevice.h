@@ -39,15 +39,7 @@ public:
     // --- Family contract ------------------------------------------------
     void BuildPage() override;
     void RefreshPage() override;
-    int RenderEffectA() override;
-    int RenderEffectB() override;
-    int RenderEffectC() override;
     int LoadProfile() override;
-    void ReloadProfile() override;
-    void EnsureProfileFile() override;
-    QString GetProfilePath() const override;
-    int SaveProfile() override;
-    void SetPresetSetIndex(int index) override;
     void SetLightParams(const LightWords& words) override;
 
     // --- State, for the main window and tests -------------------------------
@@ -58,7 +50,6 @@ public:
     bool IsSettingsCopyCurrent() const;
     bool HasInformation() const { return infoRead_; }
     const std::array<uint8_t, hid::kDeviceInfoLength>& GetInformation() const { return info_; }
-    light::PairLightEngine& PairEngine();
 
 protected:
     std::optional<LightLoad> DoLoadLightState() override;
