@@ -11,7 +11,6 @@
 #include "ui/UICombo.h"
 
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QImage>
 
 using namespace devwin;

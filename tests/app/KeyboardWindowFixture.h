@@ -7,7 +7,6 @@
 
 #include "devices/keyboard/VelmoraKeyboardDevice.h"
 
-#include <QFontMetrics>
 
 namespace devwin {
 
