@@ -509,12 +509,6 @@ void CMainWnd::ShowAboutWindow() {
     slot = nullptr;
 }
 
-void CMainWnd::ShowPaletteWindow() {
-    if (secondary_[std::size_t(SecondaryWindow::Palette)])
-        return;
-    platform::DebugLine(QStringLiteral("palette window is not part of this build yet"));
-}
-
 void CMainWnd::ShowMusicWindow() {
     if (secondary_[std::size_t(SecondaryWindow::Music)])
         return;

@@ -145,7 +145,6 @@ public:
     // The skin picker under "skinbtn".
     void ShowSkinWindow();
     void ShowAboutWindow();
-    void ShowPaletteWindow();
     void ShowMusicWindow();
     void CloseSecondaryWindows() override;
     void SetDevicesEnabled(int flag);

@@ -160,9 +160,9 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
             // Off also ends a macro recording (the macro is saved).
             if (wParam == 0)
                 macroRoutes_->StopRecording();
-            platform::DebugLineF(
-                "input hook switch %u: the input hook is not part of this build yet",
-                unsigned(wParam));
+            // Keys for the key panel's key edit come from the window's own
+            // key events (KeyCapture), so "on" needs no system-wide hook.
+            platform::DebugLineF("input hook switch %u", unsigned(wParam));
             return 0;
         case WM_MENU_COMMAND: {
             handled = true;
