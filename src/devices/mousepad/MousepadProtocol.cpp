@@ -2,6 +2,9 @@
 
 #include "devices/AccessGroup.h"
 #include "devices/DeviceContract.h"
+#include "devices/SettingsAccess.h"
+
+#include <algorithm>
 
 namespace devices::mousepad {
 
@@ -20,48 +23,24 @@ int ReadInformation(hid::CommandChannel& channel,
 
 int ReadActiveSettings(hid::CommandChannel& channel, int* profile, SettingsBytes* block,
                        const char** badField) {
-    uint8_t active = 0;
-    int r = hid::ReadSettings(channel, 0, &active, 1);
-    if (r != hid::kResultOk)
-        return r;
-    if (active >= kOnDeviceProfileLimit) {
-        if (badField)
-            *badField = "active profile";
-        return kBadDeviceValue;
-    }
+    const BlockCheck check = [](std::span<const uint8_t> read) {
+        SettingsBytes bytes{};
+        std::copy_n(read.begin(), bytes.size(), bytes.begin());
+        return MousepadSettingsBlock::Decode(bytes).FirstOutOfRangeField();
+    };
     std::array<uint8_t, kReadBlockSize> read{};
-    r = hid::ReadSettings(channel, active * kReadStride, read.data(), read.size());
+    int active = 0;
+    const int r =
+        ReadActiveBlock(channel, kReadStride, kOnDeviceProfileLimit, read, &active, badField, check);
     if (r != hid::kResultOk)
         return r;
-    SettingsBytes bytes{};
-    std::copy_n(read.begin(), bytes.size(), bytes.begin());
-    if (const char* bad = MousepadSettingsBlock::Decode(bytes).FirstOutOfRangeField()) {
-        if (badField)
-            *badField = bad;
-        return kBadDeviceValue;
-    }
+    std::copy_n(read.begin(), block->size(), block->begin());
     *profile = active;
-    *block = bytes;
     return hid::kResultOk;
 }
 
 int WriteSettingsBlock(hid::CommandChannel& channel, int profile, const SettingsBytes& block) {
-    if (profile < 0 || profile >= kOnDeviceProfileLimit)
-        return kNothingDone;
-    AccessGroup access(channel);
-    int r = access.Begin();
-    if (r == hid::kResultOk)
-        r = hid::WriteSettings(channel, uint32_t(profile) * kWriteStride, block.data(),
-                               block.size());
-    return access.Finish(r);
-}
-
-int ReadStatus(hid::CommandChannel& channel, std::array<uint8_t, kStatusLength>* status) {
-    std::array<uint8_t, kStatusLength> bytes{};
-    const int r = hid::ReadMemory(channel, 0, bytes.data(), bytes.size());
-    if (r == hid::kResultOk)
-        *status = bytes;
-    return r;
+    return WriteProfileBlock(channel, profile, kOnDeviceProfileLimit, kWriteStride, block);
 }
 
 }  // namespace devices::mousepad

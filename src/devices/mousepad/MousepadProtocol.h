@@ -26,7 +26,5 @@ int ReadActiveSettings(hid::CommandChannel& channel, int* profile, SettingsBytes
 // BeginAccess, the 21 bytes at profile x 64, EndAccess.
 int WriteSettingsBlock(hid::CommandChannel& channel, int profile, const SettingsBytes& block);
 
-// Six status bytes from address 0: level, charging state, -, link, -, phone.
-int ReadStatus(hid::CommandChannel& channel, std::array<uint8_t, kStatusLength>* status);
 
 }  // namespace devices::mousepad

@@ -19,7 +19,6 @@ inline constexpr int kBrightnessCount = 5;
 inline constexpr int kSpeedCount = 5;
 // On-device profile numbers as the mousepad reports them (4 bits).
 inline constexpr int kOnDeviceProfileLimit = 16;
-inline constexpr std::size_t kStatusLength = 6;
 
 using SettingsBytes = std::array<uint8_t, kSettingsBlockSize>;
 

@@ -4,6 +4,7 @@
 
 #include "devices/LightInfoState.h"
 #include "devices/light/PairLightEngine.h"
+#include "devices/SettingsAccess.h"
 #include "devices/mousepad/MousepadProtocol.h"
 #include "platform/Debug.h"
 
