@@ -84,7 +84,11 @@ void CVelmoraUSBDevice::BuildPage() {
         if (child && child->GetClass() == QLatin1String(kSelectPanelClass))
             selectPanel_ = child;
     }
-    auto* panel = dynamic_cast<ui::CContainerUI*>(selectPanel_);
+    BindSelectPanel(dynamic_cast<ui::CContainerUI*>(selectPanel_));
+}
+
+void CVelmoraUSBDevice::BindSelectPanel(ui::CContainerUI* panel) {
+    SetSelectPanel(panel);
     if (!panel)
         return;
     for (int i = 0; i < panel->GetCount(); ++i) {

@@ -321,6 +321,9 @@ protected:
     static void ShowFrameWord(controls::CDeviceKeyButtonUI* button, uint32_t word);
     void SetLightControl(int index, controls::CDeviceKeyButtonUI* button);
     void SetSelectPanel(ui::CControlUI* panel) { selectPanel_ = panel; }
+    // Makes `panel` the select panel and binds its key buttons by name
+    // ("key_" n) and user data ("light_" n); nullptr leaves none.
+    void BindSelectPanel(ui::CContainerUI* panel);
     // The feature panels of the page found by name (null when absent).
     void BindProfilePanel();
     void BindLightPanel();

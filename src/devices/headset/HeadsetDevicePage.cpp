@@ -1,6 +1,5 @@
 // The headset page: the lights on the cups, the profile and lighting
 // panels, and the two audio panels filled from the device's settings.
-#include "controls/DeviceKeyButtonUI.h"
 #include "devices/headset/VelmoraRE6533Device.h"
 
 namespace devices {
@@ -9,7 +8,6 @@ using namespace devices::headset;
 
 namespace {
 constexpr char kLightContainer[] = "re6533_device_key_light";
-constexpr char kKeyButtonClass[] = "DeviceKeyButton";
 constexpr char kVoicePanelName[] = "MagicControlItem";
 constexpr char kEqualiserPanelName[] = "Voice6533ControlItem";
 }  // namespace
@@ -27,16 +25,8 @@ void CVelmoraRE6533Device::BuildPage() {
         return;
     }
     ClearPageTables();
-    if (auto* panel = dynamic_cast<ui::CContainerUI*>(
-            FindPageControl(QString::fromLatin1(kLightContainer)))) {
-        SetSelectPanel(panel);
-        for (int i = 0; i < panel->GetCount(); ++i) {
-            ui::CControlUI* child = panel->GetItemAt(i);
-            if (child && child->GetClass() == QLatin1String(kKeyButtonClass))
-                if (auto* button = dynamic_cast<controls::CDeviceKeyButtonUI*>(child))
-                    BindKeyButton(button);
-        }
-    }
+    BindSelectPanel(
+        dynamic_cast<ui::CContainerUI*>(FindPageControl(QString::fromLatin1(kLightContainer))));
     BindProfilePanel();
     BindLightPanel();
     BindAudioPanels();
