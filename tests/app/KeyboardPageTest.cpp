@@ -315,8 +315,12 @@ TEST_P(KeyboardEndToEnd, KeyPressesLightTheirKeyAndOnDeviceChangesRefreshThePage
     ASSERT_TRUE(Device()->SetRegionBytes(QStringLiteral("settings"), 21, {uint8_t(was ? 0 : 1)}));
     Device()->SendUsage(0x0402);
     ASSERT_TRUE(testsupport::SpinUntil([&] { return winLock->IsSelected() != was; }));
+    // Profile 3 chosen on the keyboard: the page is drawn again from the
+    // profile (an option changed behind its back shows the profile's value).
+    winLock->Selected(was, false);
     Device()->SendUsage(0x1023);
     ASSERT_TRUE(testsupport::SpinUntil([&] { return Keyboard()->GetSettingsCopy()[0] == 3; }));
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return winLock->IsSelected() != was; }));
 }
 
 TEST_P(KeyboardEndToEnd, ARemappedKeyIsDownloadedToItsPosition) {
