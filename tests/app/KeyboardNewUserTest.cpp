@@ -2,14 +2,14 @@
 // a new user: the virtual devices stand in, the keyboard's entry opens its
 // page, which is lit and animated, and a key painted there is in the
 // virtual keyboard's memory as `zr7ctl --simulate dump keyboard` shows it.
-#include "app/Application.h"
+#include "SimulatedProgram.h"
+
 #include "app/DeviceList.h"
 #include "app/DeviceOptionUI.h"
 #include "app/MainWnd.h"
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "devices/light/KeyboardLightEngine.h"
-#include "platform/Folders.h"
 #include "profiles/JsonFile.h"
 #include "ui/UICombo.h"
 #include "ui/UIResourceManager.h"
@@ -19,9 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <optional>
 
@@ -53,22 +50,6 @@ std::vector<uint8_t> DumpBytes(const QString& dump, const QString& region, std::
     return {bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + count)};
 }
 
-// What `zr7ctl --simulate dump keyboard` prints beside the running program.
-QString DumpKeyboard() {
-    QProcess zr7ctl;
-    // This test program keeps its data where QStandardPaths' test mode puts
-    // it; zr7ctl is shown the same folder.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"),
-               QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    zr7ctl.setProcessEnvironment(env);
-    zr7ctl.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/zr7ctl"),
-        {QStringLiteral("--simulate"), QStringLiteral("dump"), QStringLiteral("keyboard")});
-    zr7ctl.waitForFinished(5000);
-    return QString::fromUtf8(zr7ctl.readAllStandardOutput());
-}
-
 void Click(QWidget* c) {
     ASSERT_TRUE(c && c->isVisible());
     QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->rect().center());
@@ -77,14 +58,7 @@ void Click(QWidget* c) {
 }  // namespace
 
 TEST(ProgramWithVirtualDevices, TheKeyboardPageIsAnimatedAndAPaintedKeyShowsInTheDump) {
-    app::Application::Config config;
-    config.options.simulate = true;
-    config.options.simulateModels = QStringLiteral("auto");
-    config.instanceKey = QStringLiteral("nuvaro-zr7-keyboard-test");
-    config.serviceName = QStringLiteral("org.nuvaro.Zr7.KeyboardTest");
-    config.watchPower = false;
-    QDir(platform::GetUserDataRoot()).removeRecursively();
-    app::Application application(config);
+    app::Application application(simprogram::Config(QStringLiteral("KeyboardTest")));
     ASSERT_EQ(application.Start(), app::Application::StartResult::Running);
     app::CMainWnd* window = application.MainWindow();
     app::DeviceList& list = window->Devices();
@@ -133,7 +107,9 @@ TEST(ProgramWithVirtualDevices, TheKeyboardPageIsAnimatedAndAPaintedKeyShowsInTh
     const std::vector<uint8_t> fixed = {uint8_t(light["Red"].asInt()),
                                         uint8_t(light["Green"].asInt()),
                                         uint8_t(light["Blue"].asInt())};
-    ASSERT_NE(DumpBytes(DumpKeyboard(), QStringLiteral("colors"), at, 3), fixed)
+    ASSERT_NE(
+        DumpBytes(simprogram::Dump(QStringLiteral("keyboard")), QStringLiteral("colors"), at, 3),
+        fixed)
         << "A already has the colour";
     window->GetPaintManager().UpdateLayout();
     Click(keyboard->GetKeyButton(kKeyA));
@@ -141,7 +117,7 @@ TEST(ProgramWithVirtualDevices, TheKeyboardPageIsAnimatedAndAPaintedKeyShowsInTh
     QString dump;
     EXPECT_TRUE(testsupport::SpinUntil(
         [&] {
-            dump = DumpKeyboard();
+            dump = simprogram::Dump(QStringLiteral("keyboard"));
             return DumpBytes(dump, QStringLiteral("colors"), at, 3) == fixed;
         },
         5000ms))
