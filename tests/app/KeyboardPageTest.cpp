@@ -173,6 +173,10 @@ TEST_P(KeyboardEndToEnd, EffectBrightnessSpeedAndColourReachBytesOneToEight) {
     EXPECT_EQ(Profile()["LightInfo"]["Light"].asInt(), 3);
 
     // The host-driven effects are written as 0xFE and stream frames.
+    ChooseEffect(29);  // music
+    ASSERT_TRUE(WaitBlock(1, 0xFE));
+    ChooseEffect(2);
+    ASSERT_TRUE(WaitBlock(1, id));
     Device()->SetRegionBytes(QStringLiteral("frame"), 0, std::vector<uint8_t>(30, 0));
     ChooseEffect(30);  // the external colour, here from the peaks
     const int32_t peaks[6] = {200, 100, 40, 0, 0, 0};
