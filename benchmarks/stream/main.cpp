@@ -160,6 +160,8 @@ int Bench(const char* name, bool receiver, double seconds) {
     // Renders of the light thread while the keyboard streams, against a
     // preview-only effect at the same speed.
     const Run rendersStreaming = Measure(d, seconds, false);
+    // A preview-only effect renders only while its page is seen.
+    page.window.show();
     SetEffect(d, 1);
     d.WaitLightWrites(std::chrono::seconds(2));
     const Run rendersAlone = Measure(d, seconds, false);

@@ -1,5 +1,6 @@
 #include "app/KeyRoutes.h"
 
+#include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "devices/mouse/VelmoraMouseDevice.h"
 #include "platform/Debug.h"
 #include "profiles/JsonFile.h"
@@ -12,59 +13,92 @@ namespace {
 constexpr int kKeyTab = devices::kTabKeys;
 }  // namespace
 
+// --- The device of the key panel -----------------------------------------------------
+
+KeyPanelDevice::KeyPanelDevice(devices::CVelmoraUSBDevice* device)
+    : mouse_(dynamic_cast<devices::CVelmoraMouseDevice*>(device)),
+      keyboard_(dynamic_cast<devices::CVelmoraKeyboardDevice*>(device)) {
+    if (mouse_ || keyboard_)
+        device_ = device;
+}
+
+devices::IKeyPanel* KeyPanelDevice::KeyPanel() const {
+    return mouse_ ? mouse_->KeyPanel() : keyboard_ ? keyboard_->KeyPanel() : nullptr;
+}
+
+devices::IShootPanel* KeyPanelDevice::ShootPanel() const {
+    return mouse_ ? mouse_->ShootPanel() : nullptr;
+}
+
+bool KeyPanelDevice::StoreSelectedKeyAction(const profiles::KeyAction& action) const {
+    return mouse_      ? mouse_->StoreSelectedKeyAction(action)
+           : keyboard_ ? keyboard_->StoreSelectedKeyAction(action)
+                       : false;
+}
+
+bool KeyPanelDevice::KeysMatchDevice() const {
+    return mouse_ ? mouse_->KeysMatchDevice() : keyboard_ ? keyboard_->KeysMatchDevice() : true;
+}
+
+bool KeyPanelDevice::IsOnlyLeftClick(int key) const {
+    return mouse_ && mouse_->IsOnlyLeftClick(key);
+}
+
+bool KeyPanelDevice::KeysKeepLeftClick() const {
+    return !mouse_ || mouse_->KeysKeepLeftClick();
+}
+
+// --- Shared steps ----------------------------------------------------------------------
+
 devices::IKeyPanel* KeyRoutes::ShownKeyPanel() const {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
-    devices::IKeyPanel* panel = mouse ? mouse->KeyPanel() : nullptr;
+    devices::IKeyPanel* panel = Active().KeyPanel();
     return panel && panel->IsKeyPanelShown() ? panel : nullptr;
 }
 
 devices::IShootPanel* KeyRoutes::ShootPanel() const {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
-    return mouse ? mouse->ShootPanel() : nullptr;
+    return Active().ShootPanel();
 }
 
 void KeyRoutes::CommitPendingEdits() {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
-    if (!mouse)
+    const KeyPanelDevice device = Active();
+    if (!device)
         return;
     if (devices::IKeyPanel* panel = ShownKeyPanel(); panel && panel->HasPendingEdit())
         SaveKey();
-    if (devices::IShootPanel* shoot = mouse->ShootPanel(); shoot && shoot->HasPendingEdit())
+    if (devices::IShootPanel* shoot = device.ShootPanel(); shoot && shoot->HasPendingEdit())
         shoot->SaveBullet();
 }
 
 void KeyRoutes::ShowKeyButtons(bool editing) {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
-    devices::IKeyPanel* panel = mouse ? mouse->KeyPanel() : nullptr;
+    const KeyPanelDevice device = Active();
+    devices::IKeyPanel* panel = device.KeyPanel();
     if (!panel)
         return;
     panel->EnableKeyButtons(editing);
     if (!editing)
-        panel->EnableDownload(!mouse->KeysMatchDevice());
+        panel->EnableDownload(!device.KeysMatchDevice());
 }
 
 // --- Key panel -----------------------------------------------------------------------
 
 void KeyRoutes::SelectKey(int key) {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
-    if (!mouse || mouse->GetFunctionTab() != kKeyTab)
+    const KeyPanelDevice device = Active();
+    if (!device || device.Device().GetFunctionTab() != kKeyTab)
         return;
-    if (profiles::readjsonFile(mouse->GetProfilePath()).isNull())
+    // Nothing to edit without a readable profile.
+    if (profiles::readjsonFile(device.Device().GetProfilePath()).isNull())
         return;
     CommitPendingEdits();
-    if (mouse->IsOnlyLeftClick(key)) {
+    if (device.IsOnlyLeftClick(key)) {
         host_.ShowMessageText(QStringLiteral("message_text_6"));
         return;
     }
-    mouse->SelectKey(key);
+    device.Device().SelectKey(key);
 }
 
 void KeyRoutes::SaveKey() {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
     devices::IKeyPanel* panel = ShownKeyPanel();
-    if (!panel)
-        return;
-    if (mouse->StoreSelectedKeyAction(panel->ReadAction()))
+    if (panel && Active().StoreSelectedKeyAction(panel->ReadAction()))
         ShowKeyButtons(true);
 }
 
@@ -102,24 +136,24 @@ void KeyRoutes::DefaultKey() {
 }
 
 void KeyRoutes::CancelKey() {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
     devices::IKeyPanel* panel = ShownKeyPanel();
     if (!panel)
         return;
-    mouse->StoreSelectedKeyAction(panel->RestoreSelectedAction());
+    Active().StoreSelectedKeyAction(panel->RestoreSelectedAction());
     ShowKeyButtons(false);
 }
 
 void KeyRoutes::DownloadKeys() {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
-    if (!mouse)
+    const KeyPanelDevice device = Active();
+    if (!device)
         return;
+    devices::CVelmoraUSBDevice& target = device.Device();
     CommitPendingEdits();
-    if (!mouse->KeysKeepLeftClick()) {
+    if (!device.KeysKeepLeftClick()) {
         host_.ShowMessageText(QStringLiteral("message_text_6"));
         return;
     }
-    const int macros = mouse->DownloadMacros(mouse->CollectMacros());
+    const int macros = target.DownloadMacros(target.CollectMacros());
     if (macros > 0) {
         host_.ShowMessageText(QStringLiteral("message_text_16"), macros);
         return;
@@ -128,13 +162,13 @@ void KeyRoutes::DownloadKeys() {
         host_.ShowMessageText(QStringLiteral("message_text_7"));
         return;
     }
-    const int keys = mouse->DownloadCurrentKeys(0);
+    const int keys = target.DownloadCurrentKeys(0);
     if (keys == devices::kNoLeftClick) {
         host_.ShowMessageText(QStringLiteral("message_text_6"));
         return;
     }
     if (keys != devices::kDone) {
-        // Includes a wireless mouse that did not answer (nothing sent).
+        // Includes a wireless device that did not answer (nothing sent).
         host_.ShowMessageText(QStringLiteral("message_text_7"));
         return;
     }
@@ -142,9 +176,8 @@ void KeyRoutes::DownloadKeys() {
 }
 
 void KeyRoutes::CaptureKey(devices::IKeyPanel& panel, int linuxCode) {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
     // Only the panel of the page in use takes keys.
-    if (!mouse || mouse->KeyPanel() != &panel)
+    if (Active().KeyPanel() != &panel)
         return;
     if (panel.CaptureKey(linuxCode))
         SaveKey();
@@ -155,8 +188,7 @@ void KeyRoutes::KeyEditFocus(bool focused) {
 }
 
 void KeyRoutes::ProfileReset() {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
-    devices::IKeyPanel* panel = mouse ? mouse->KeyPanel() : nullptr;
+    devices::IKeyPanel* panel = Active().KeyPanel();
     if (!panel)
         return;
     panel->ShowKeyPanel(false);
@@ -211,7 +243,7 @@ void KeyRoutes::DirectionChanged(bool horizontal) {
 }
 
 void KeyRoutes::DownloadShoot() {
-    devices::CVelmoraMouseDevice* mouse = host_.ActiveMouse();
+    devices::CVelmoraMouseDevice* mouse = Active().Mouse();
     if (!mouse)
         return;
     CommitPendingEdits();

@@ -8,10 +8,8 @@
 #include "devices/keyboard/KeyboardLimits.h"
 #include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "panels/LightEdits.h"
-#include "profiles/JsonFile.h"
 #include "ui/UIContainer.h"
 #include "ui/UIDefines.h"
-#include "ui/UIResourceManager.h"
 
 namespace app {
 
@@ -44,36 +42,16 @@ void KeyboardRoutes::WriteSettings(devices::CVelmoraUSBDevice& device) {
     device.WriteDeviceSettings(0, 0, 1, screen.width(), screen.height());
 }
 
-void KeyboardRoutes::ShowMessageText(const char* textId, int count) {
-    QString text = QString::fromLatin1(textId);
-    if (count >= 0) {
-        // The language's text with the number in it; the message box shows
-        // a text that is no id as it is.
-        const QString translated = ui::CResourceManager::GetInstance()->GetText(text);
-        if (!translated.isEmpty())
-            text = QString(translated).replace(QLatin1String("%d"), QString::number(count));
-    }
-    window_.ShowMessage(QStringLiteral("msg_title"), text, 0);
-}
-
 // --- Lighting tab -------------------------------------------------------------------
 
-void KeyboardRoutes::ClickKey(int key) {
+bool KeyboardRoutes::LightingTabShown() const {
     CVelmoraKeyboardDevice* keyboard = ActiveKeyboard();
-    if (!keyboard)
-        return;
-    switch (keyboard->GetFunctionTab()) {
-        case devices::kTabLighting:
-            keyboard->SetKeyColor(key);
-            break;
-        case devices::kTabKeys:
-            // Nothing to edit without a readable profile.
-            if (!profiles::readjsonFile(keyboard->GetProfilePath()).isNull())
-                keyboard->SelectKey(key);
-            break;
-        default:
-            break;
-    }
+    return keyboard && keyboard->GetFunctionTab() == devices::kTabLighting;
+}
+
+void KeyboardRoutes::PaintKey(int key) {
+    if (LightingTabShown())
+        ActiveKeyboard()->SetKeyColor(key);  // does nothing outside the custom mode
 }
 
 void KeyboardRoutes::PaintSelection(ui::CControlUI* picture) {
@@ -165,96 +143,6 @@ void KeyboardRoutes::ClearRepeatTest() {
         keyboard->ClearRepeatTest();
 }
 
-// --- Key panel ------------------------------------------------------------------------
-
-devices::IKeyPanel* KeyboardRoutes::ShownKeyPanel() const {
-    CVelmoraKeyboardDevice* keyboard = ActiveKeyboard();
-    devices::IKeyPanel* panel = keyboard ? keyboard->KeyPanel() : nullptr;
-    return panel && panel->IsKeyPanelShown() ? panel : nullptr;
-}
-
-void KeyboardRoutes::ShowKeyButtons(bool editing) {
-    CVelmoraKeyboardDevice* keyboard = ActiveKeyboard();
-    devices::IKeyPanel* panel = keyboard ? keyboard->KeyPanel() : nullptr;
-    if (!panel)
-        return;
-    panel->EnableKeyButtons(editing);
-    if (!editing)
-        panel->EnableDownload(!keyboard->KeysMatchDevice());
-}
-
-void KeyboardRoutes::SaveKey() {
-    devices::IKeyPanel* panel = ShownKeyPanel();
-    if (panel && ActiveKeyboard()->StoreSelectedKeyAction(panel->ReadAction()))
-        ShowKeyButtons(true);
-}
-
-void KeyboardRoutes::CaptureKey(devices::IKeyPanel& panel, int linuxCode) {
-    CVelmoraKeyboardDevice* keyboard = ActiveKeyboard();
-    if (!keyboard || keyboard->KeyPanel() != &panel)
-        return;
-    if (panel.CaptureKey(linuxCode))
-        SaveKey();
-}
-
-void KeyboardRoutes::FunctionSelected() {
-    if (devices::IKeyPanel* panel = ShownKeyPanel()) {
-        panel->ShowSelectedFunction();
-        SaveKey();
-    }
-}
-
-void KeyboardRoutes::RepeatModeSelected() {
-    if (devices::IKeyPanel* panel = ShownKeyPanel()) {
-        panel->ShowRepeatCountRow();
-        SaveKey();
-    }
-}
-
-void KeyboardRoutes::ModifierSelected(int n) {
-    if (devices::IKeyPanel* panel = ShownKeyPanel()) {
-        panel->SelectModifier(n);
-        SaveKey();
-    }
-}
-
-void KeyboardRoutes::KeyEditLeft() {
-    if (devices::IKeyPanel* panel = ShownKeyPanel(); panel && panel->HasPendingEdit())
-        SaveKey();
-}
-
-void KeyboardRoutes::DefaultKey() {
-    if (devices::IKeyPanel* panel = ShownKeyPanel()) {
-        panel->ShowDefaultAction();
-        SaveKey();
-    }
-}
-
-void KeyboardRoutes::CancelKey() {
-    if (devices::IKeyPanel* panel = ShownKeyPanel()) {
-        ActiveKeyboard()->StoreSelectedKeyAction(panel->RestoreSelectedAction());
-        ShowKeyButtons(false);
-    }
-}
-
-void KeyboardRoutes::DownloadKeys() {
-    CVelmoraKeyboardDevice* keyboard = ActiveKeyboard();
-    if (!keyboard)
-        return;
-    if (devices::IKeyPanel* panel = ShownKeyPanel(); panel && panel->HasPendingEdit())
-        SaveKey();
-    const int macros = keyboard->DownloadMacros(keyboard->CollectMacros());
-    if (macros > 0) {
-        ShowMessageText("message_text_16", macros);
-        return;
-    }
-    if (macros != 0 || keyboard->DownloadCurrentKeys(0) != devices::kDone) {
-        ShowMessageText("message_text_7");
-        return;
-    }
-    ShowKeyButtons(false);
-}
-
 // --- Rows -----------------------------------------------------------------------------
 
 void AddKeyboardRoutes(NotifyRouter& router, KeyboardRoutes& r) {
@@ -265,14 +153,13 @@ void AddKeyboardRoutes(NotifyRouter& router, KeyboardRoutes& r) {
 
     router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_CLICK),
                {
-                   row("key_", K::Prefix, [&r](E e) { r.ClickKey(e.index); }),
+                   // A key on the lighting tab is painted; on the key tab
+                   // the general key rows select it.
+                   RouteRow{QStringLiteral("key_"), K::Prefix, [&r](E e) { r.PaintKey(e.index); },
+                            [&r] { return r.LightingTabShown(); }},
                    row("custom_bright_color_btn", K::Name, [&r](E) { r.FillKeys(1); }),
                    row("custom_off_color_btn", K::Name, [&r](E) { r.FillKeys(0); }),
                    row("reset_repeat_btn", K::Name, [&r](E) { r.ClearRepeatTest(); }),
-                   row("key_butt_keysave", K::Name, [&r](E) { r.SaveKey(); }),
-                   row("key_butt_keydefalut", K::Name, [&r](E) { r.DefaultKey(); }),
-                   row("key_butt_keycancel", K::Name, [&r](E) { r.CancelKey(); }),
-                   row("key_butt_prosave", K::Name, [&r](E) { r.DownloadKeys(); }),
                });
 
     router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_SELECTCHANGED),
@@ -290,11 +177,6 @@ void AddKeyboardRoutes(NotifyRouter& router, KeyboardRoutes& r) {
                    row("winlockflag_option", K::Name, [&r](E e) { r.SetWinLock(e.Selected()); }),
                    row("wflag_option", K::Name, [&r](E e) { r.SetWFlag(e.Selected()); }),
                    row("6flag_option", K::Name, [&r](E e) { r.SetRollover(e.Selected()); }),
-                   row("key_ComBox_check_", K::Prefix,
-                       [&r](E e) {
-                           if (e.Selected())
-                               r.ModifierSelected(e.index);
-                       }),
                });
 
     router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_VALUECHANGED),
@@ -310,23 +192,7 @@ void AddKeyboardRoutes(NotifyRouter& router, KeyboardRoutes& r) {
                                if (devices::ILightPanel* panel = k->GetLightPanel())
                                    r.SelectCustomGroup(panel->GetCustomGroup());
                        }),
-                   row("keyset_function_combo", K::Name, [&r](E) { r.FunctionSelected(); }),
-                   row("keyset_macro_over_combo", K::Name, [&r](E) { r.RepeatModeSelected(); }),
                });
-    for (const char* combo :
-         {"keyset_mousekey_combo", "keyset_mouseswing_combo", "keyset_mousewheel_combo",
-          "keyset_mousedpi_combo", "keyset_media_combo", "keyset_system_combo",
-          "keyset_macro_combo", "keyset_gunkey_combo", "keyset_combokey_combo"})
-        router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_ITEMSELECT),
-                   row(combo, K::Name, [&r](E) { r.SaveKey(); }));
-    for (const char* edit :
-         {"keyset_mouseswing_num_edit", "keyset_mouseswing_delay_edit",
-          "keyset_mouseswing_speed_edit", "keyset_mousewheel_num_edit",
-          "keyset_mousewheel_delay_edit", "keyset_mousewheel_speed_edit",
-          "keyset_mousefire_interval_edit", "keyset_mousefire_num_edit", "keyset_macro_cycle_edit"})
-        router.Add(QString::fromLatin1(ui::DUI_MSGTYPE_KILLFOCUS),
-                   row(edit, K::Name, [&r](E) { r.KeyEditLeft(); }));
-
     router.Add(
         QStringLiteral("click_select_end"),
         {

@@ -279,6 +279,10 @@ void* MainRouteActions::FindActivePanel(const char* controlName, const char* int
     return c ? c->GetInterface(QString::fromLatin1(interfaceName)) : nullptr;
 }
 
+devices::CVelmoraUSBDevice* MainRouteActions::ActiveKeyDevice() const {
+    return devices_.FindActiveDevice();
+}
+
 devices::CVelmoraMouseDevice* MainRouteActions::ActiveMouse() const {
     // A mouse behind its receiver has a mouse page too.
     devices::CVelmoraUSBDevice* device = devices_.FindActiveDevice();

@@ -47,10 +47,9 @@ public:
     ProfileActions& Profiles() { return profiles_; }
     KeyRoutes& Keys() { return keys_; }
     // A captured key for the key panel of the page in use (mouse or
-    // keyboard; each takes only its own panel's keys).
+    // keyboard; only the active page's own panel takes it).
     void CaptureKey(devices::IKeyPanel& panel, int linuxCode) {
         keys_.CaptureKey(panel, linuxCode);
-        keyboard_.CaptureKey(panel, linuxCode);
     }
 
     // --- ProfileActions::Host -------------------------------------------------
@@ -64,7 +63,7 @@ public:
     void KeysStartOver() override;
 
     // --- KeyRouteHost -----------------------------------------------------------
-    devices::CVelmoraMouseDevice* ActiveMouse() const override;
+    devices::CVelmoraUSBDevice* ActiveKeyDevice() const override;
     void ShowMessageText(const QString& textId, int count = -1) override;
     QString ChooseFile(bool save, const QString& filter) override;
     void SwitchInputHook(bool on) override;
@@ -77,6 +76,8 @@ public:
     void ChooseLightColour();
 
     KeyboardRoutes* Keyboard() override { return &keyboard_; }
+    // The active device when it is a mouse; null otherwise.
+    devices::CVelmoraMouseDevice* ActiveMouse() const;
 
     void CloseToTray() override;
     void SystemCommand(int command) override;

@@ -1,6 +1,7 @@
 #include "app/ProfileActions.h"
 
 #include "devices/VelmoraUSBDevice.h"
+#include "devices/keyboard/VelmoraKeyboardDevice.h"
 #include "panels/FileDialog.h"
 #include "panels/ProfileMessages.h"
 #include "platform/Debug.h"
@@ -169,6 +170,14 @@ void ProfileActions::ResetProfile() {
     if (family == hid::kMouseWired || family == hid::kKeyboardWired) {
         if (DownloadMacrosAndKeys(*device) == ApplyResult::kMacrosTooLarge)
             return;
+        // The keyboard's colour slot takes the profile's colours as stored,
+        // in every effect, so the slot and the profile agree again.
+        if (auto* keyboard = dynamic_cast<devices::CVelmoraKeyboardDevice*>(device)) {
+            const int written = keyboard->WriteScaledCustomColors();
+            if (written != devices::kDone)
+                platform::DebugLine(
+                    QStringLiteral("reset: keyboard colours not written (%1)").arg(written));
+        }
         if (ui::CControlUI* keySet = device->FindPageControl(QStringLiteral("keyset_layout")))
             keySet->SetVisible(false);
         host_.KeysStartOver();

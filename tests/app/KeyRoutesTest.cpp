@@ -28,7 +28,7 @@ struct Host : app::KeyRouteHost {
     QStringList messages;
     QString file;
     std::vector<bool> hook;
-    CVelmoraMouseDevice* ActiveMouse() const override { return mouse; }
+    CVelmoraMouseDevice* ActiveKeyDevice() const override { return mouse; }
     void ShowMessageText(const QString& textId, int count) override {
         messages << (count >= 0 ? textId + QStringLiteral(":%1").arg(count) : textId);
     }

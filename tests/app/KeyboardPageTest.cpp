@@ -8,6 +8,7 @@
 
 #include "app/MainMessages.h"
 #include "app/MainRouteActions.h"
+#include "devices/keyboard/KeyboardLimits.h"
 #include "devices/light/KeyboardLightEngine.h"
 #include "panels/KeyActionCodes.h"
 #include "panels/LightEdits.h"
@@ -16,6 +17,7 @@
 
 #include <linux/input-event-codes.h>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 using namespace devwin;
 
@@ -26,6 +28,49 @@ constexpr int kSlotSize = 384;
 constexpr int kKeyA = 64;
 constexpr int kKeyEsc = 0;
 constexpr int kKeySpace = 108;
+
+// The colour a template below gives light `k` of every custom group.
+std::vector<int> TemplateColour(int k) {
+    return {200, 20 + k, 100};
+}
+
+// The program folder again (its entries linked), with a keyboard template
+// whose custom groups are coloured: the shipped one has none, and black
+// stays black however it is scaled. In effect while the object lives.
+class ColouredTemplateFolder {
+public:
+    ColouredTemplateFolder() : previous_(platform::InstanceFolder()) {
+        const QDir from(previous_);
+        for (const QFileInfo& entry : from.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (entry.fileName() != QLatin1String("DefaultData"))
+                QFile::link(entry.absoluteFilePath(), dir_.filePath(entry.fileName()));
+        const QDir data(previous_ + QStringLiteral("DefaultData"));
+        QDir(dir_.path()).mkdir(QStringLiteral("DefaultData"));
+        for (const QString& name : data.entryList(QDir::Files))
+            QFile::copy(data.filePath(name), dir_.filePath(QStringLiteral("DefaultData/") + name));
+        const QString path = dir_.filePath(QStringLiteral("DefaultData/keyboard.Json"));
+        Json::Value document = profiles::readjsonFile(path);
+        Json::Value& groups = document["Device"][0]["CustomLightMode"]["LightColorInfo"];
+        for (int g = 0; g < devices::keyboard::kCustomColorSlots; ++g)
+            for (int k = 0; k < devices::keyboard::kUiKeyCount; ++k) {
+                const std::vector<int> c = TemplateColour(k);
+                Json::Value& e = groups[g][k];
+                e["Red"] = c[0];
+                e["Green"] = c[1];
+                e["Blue"] = c[2];
+                e["Alpha"] = 255;
+            }
+        valid_ = document.isObject() && profiles::WriteJsonFile(path, document) == 0;
+        platform::SetInstanceFolder(dir_.path());
+    }
+    ~ColouredTemplateFolder() { platform::SetInstanceFolder(previous_); }
+    bool IsValid() const { return valid_; }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+    bool valid_ = false;
+};
 
 class KeyboardEndToEnd : public KeyboardWindowTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -75,6 +120,38 @@ protected:
         ASSERT_TRUE(WaitBlock(1, devices::CVelmoraKeyboardDevice::kEffectCustom));
     }
     void ClickKey(int key) { Click(Kb(qPrintable(QStringLiteral("key_%1").arg(key)))); }
+    // The key panel's function page whose code is `function`.
+    void ChooseFunction(int function) {
+        auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
+        ASSERT_TRUE(functions);
+        for (int i = 0; i < functions->GetCount(); ++i)
+            if (functions->GetItemAt(i)->GetUserData().toInt() == function)
+                functions->SelectItem(i, false, true);
+    }
+    // A macro the user recorded earlier (one press and release of a key);
+    // the page reads it when it opens, so the window opens again.
+    void RecordMacroAndReopen() {
+        CloseWindow();
+        const QString folder = platform::GetUserDataRoot() + QStringLiteral("keyboard/");
+        QDir().mkpath(folder);
+        QFile config(folder + QStringLiteral("macro.config"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(R"({"MacroInfo": [{"Guid": "m1", "MacroName": "Hello"}]})");
+        config.close();
+        QFile mac(folder + QStringLiteral("m1.mac"));
+        ASSERT_TRUE(mac.open(QIODevice::WriteOnly));
+        mac.write(R"({"Events": [{"Action": "down", "Button": 4, "Type": 0, "Delay": "20"},)"
+                  R"({"Action": "up", "Button": 4, "Type": 0, "Delay": "20"}]})");
+        mac.close();
+        Open();
+        ASSERT_TRUE(WaitKeyboardReady());
+    }
+    // The number of macros in the keyboard's macro memory.
+    int MacroCount() {
+        const auto image = Device()->RegionBytes(QStringLiteral("macro"));
+        return image.size() >= 6 && (image[0] | image[1] << 8) == 0x55AA ? image[4] | image[5] << 8
+                                                                         : 0;
+    }
 };
 
 }  // namespace
@@ -96,6 +173,10 @@ TEST_P(KeyboardEndToEnd, EffectBrightnessSpeedAndColourReachBytesOneToEight) {
     EXPECT_EQ(Profile()["LightInfo"]["Light"].asInt(), 3);
 
     // The host-driven effects are written as 0xFE and stream frames.
+    ChooseEffect(29);  // music
+    ASSERT_TRUE(WaitBlock(1, 0xFE));
+    ChooseEffect(2);
+    ASSERT_TRUE(WaitBlock(1, id));
     Device()->SetRegionBytes(QStringLiteral("frame"), 0, std::vector<uint8_t>(30, 0));
     ChooseEffect(30);  // the external colour, here from the peaks
     const int32_t peaks[6] = {200, 100, 40, 0, 0, 0};
@@ -238,18 +319,19 @@ TEST_P(KeyboardEndToEnd, KeyPressesLightTheirKeyAndOnDeviceChangesRefreshThePage
     ASSERT_TRUE(Device()->SetRegionBytes(QStringLiteral("settings"), 21, {uint8_t(was ? 0 : 1)}));
     Device()->SendUsage(0x0402);
     ASSERT_TRUE(testsupport::SpinUntil([&] { return winLock->IsSelected() != was; }));
+    // Profile 3 chosen on the keyboard: the page is drawn again from the
+    // profile (an option changed behind its back shows the profile's value).
+    winLock->Selected(was, false);
     Device()->SendUsage(0x1023);
     ASSERT_TRUE(testsupport::SpinUntil([&] { return Keyboard()->GetSettingsCopy()[0] == 3; }));
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return winLock->IsSelected() != was; }));
 }
 
 TEST_P(KeyboardEndToEnd, ARemappedKeyIsDownloadedToItsPosition) {
     Click(Kb("key_Op_tab"));
     ClickKey(kKeyA);
     ASSERT_EQ(Keyboard()->GetSelectedKey(), kKeyA);
-    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
-    for (int i = 0; i < functions->GetCount(); ++i)
-        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnMedia)
-            functions->SelectItem(i, false, true);
+    ChooseFunction(panels::keycodes::kFnMedia);
     KbAs<ui::CComboUI>("keyset_media_combo")->SelectItem(1, false, true);
     const Json::Value entry = Profile()["KeyList"][kKeyA];
     ASSERT_NE(entry["Assignment"], entry["DefaultAssignment"]);
@@ -276,10 +358,7 @@ TEST_P(KeyboardEndToEnd, AKeyPressedInTheKeyEditIsStoredForTheSelectedKey) {
     Click(Kb("key_Op_tab"));
     ClickKey(kKeyA);
     ASSERT_EQ(Keyboard()->GetSelectedKey(), kKeyA);
-    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
-    for (int i = 0; i < functions->GetCount(); ++i)
-        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
-            functions->SelectItem(i, false, true);
+    ChooseFunction(panels::keycodes::kFnKeyboard);
     const Json::Value before = Profile()["KeyList"][kKeyA]["Assignment"];
     // The window hands captured keys to the page in use; only the
     // keyboard's own panel takes them.
@@ -294,28 +373,11 @@ TEST_P(KeyboardEndToEnd, AKeyPressedInTheKeyEditIsStoredForTheSelectedKey) {
 }
 
 TEST_P(KeyboardEndToEnd, AKeyMadeAMacroSendsTheMacroAndItsKey) {
-    // A macro the user recorded earlier; the page reads it when it opens.
-    CloseWindow();
-    const QString folder = platform::GetUserDataRoot() + QStringLiteral("keyboard/");
-    QDir().mkpath(folder);
-    QFile config(folder + QStringLiteral("macro.config"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(R"({"MacroInfo": [{"Guid": "m1", "MacroName": "Hello"}]})");
-    config.close();
-    QFile mac(folder + QStringLiteral("m1.mac"));
-    ASSERT_TRUE(mac.open(QIODevice::WriteOnly));
-    mac.write(R"({"Events": [{"Action": "down", "Button": 4, "Type": 0, "Delay": "20"},)"
-              R"({"Action": "up", "Button": 4, "Type": 0, "Delay": "20"}]})");
-    mac.close();
-    Open();
-    ASSERT_TRUE(WaitKeyboardReady());
+    RecordMacroAndReopen();
 
     Click(Kb("key_Op_tab"));
     ClickKey(kKeyA);
-    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
-    for (int i = 0; i < functions->GetCount(); ++i)
-        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnMacro)
-            functions->SelectItem(i, false, true);
+    ChooseFunction(panels::keycodes::kFnMacro);
     auto* macros = KbAs<ui::CComboUI>("keyset_macro_combo");
     ASSERT_TRUE(macros);
     ASSERT_GE(macros->GetCount(), 1);
@@ -325,11 +387,87 @@ TEST_P(KeyboardEndToEnd, AKeyMadeAMacroSendsTheMacroAndItsKey) {
     Click(Kb("key_butt_prosave"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
     EXPECT_NE(Device()->RegionBytes(QStringLiteral("macro")), macroMemory);
+    EXPECT_EQ(MacroCount(), 1);
     const int position = sim::KeyboardFirmware::DevicePositionOfUiKey(kKeyA);
     const auto after = Device()->RegionBytes(QStringLiteral("keys"));
     EXPECT_NE(std::vector<uint8_t>(after.begin() + 3 * position, after.begin() + 3 * position + 3),
               std::vector<uint8_t>(keys.begin() + 3 * position, keys.begin() + 3 * position + 3));
     EXPECT_TRUE(Keyboard()->KeysMatchDevice());
+}
+
+TEST_P(KeyboardEndToEnd, AProfileResetBringsKeyboardAndProfileBackToTheirDefaults) {
+    const ColouredTemplateFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    RecordMacroAndReopen();
+    const std::vector<uint8_t> defaultBlock = Block();
+    const auto defaultKeys = Device()->RegionBytes(QStringLiteral("keys"));
+    const Json::Value defaultProfile = Profile();
+    const int slot = Keyboard()->GetCustomSlot();
+
+    // A person changes the effect, paints a key, remaps one key and makes
+    // another a macro, and downloads the keys.
+    EnterCustomMode(qRgb(0x12, 0x34, 0x56));
+    ClickKey(kKeySpace);
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        return SlotColour(slot, kKeySpace) == std::vector<uint8_t>{0x12, 0x34, 0x56};
+    }));
+    Click(Kb("key_Op_tab"));
+    ClickKey(kKeyA);
+    ChooseFunction(panels::keycodes::kFnMedia);
+    KbAs<ui::CComboUI>("keyset_media_combo")->SelectItem(1, false, true);
+    ClickKey(kKeyEsc);
+    ChooseFunction(panels::keycodes::kFnMacro);
+    KbAs<ui::CComboUI>("keyset_macro_combo")->SelectItem(0, false, true);
+    Click(Kb("key_butt_prosave"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    ASSERT_EQ(MacroCount(), 1);
+    ASSERT_NE(Device()->RegionBytes(QStringLiteral("keys")), defaultKeys);
+    ASSERT_TRUE(Keyboard()->GetKeyButton(kKeyA)->IsAssigned());
+    // The default effect animates: a copy of the colours scaled by the
+    // keys' momentary levels would come out darker than the stored ones.
+    ASSERT_NE(defaultBlock[1], devices::CVelmoraKeyboardDevice::kEffectCustom);
+
+    Click(Kb("profile_fun_spread_btn"));  // the profile menu holds the reset
+    ASSERT_TRUE(Keyboard()->GetProfilePanel()->IsProfileMenuShown());
+    Click(Kb("device_reset_btn"));
+    ASSERT_TRUE(messages.contains(QStringLiteral("message_text_22")))
+        << messages.join(',').toStdString();
+
+    // The keyboard's memory: settings, key layer and macros as at the start.
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return Block() == defaultBlock; }));
+    EXPECT_EQ(Device()->RegionBytes(QStringLiteral("keys")), defaultKeys);
+    EXPECT_EQ(MacroCount(), 0);
+    // The profile: light settings and keys as the template has them.
+    const Json::Value profile = Profile();
+    EXPECT_EQ(profile["LightInfo"], defaultProfile["LightInfo"]);
+    EXPECT_EQ(profile["KeyList"], defaultProfile["KeyList"]);
+    // The colour slot holds the template's colours exactly, as the profile
+    // does, not a darkened copy: every light with an LED position.
+    ASSERT_TRUE(Keyboard()->WaitLightWrites(2000ms));
+    int compared = 0;
+    for (int key = 0; key < Keyboard()->GetKeyCount(); ++key) {
+        if (Keyboard()->Maps()->ledPosition[std::size_t(key)] == devices::keyboard::kNoPosition)
+            continue;
+        const std::vector<uint8_t> inSlot = SlotColour(slot, key);
+        ASSERT_EQ(ProfileColour(slot, key), TemplateColour(key)) << key;
+        ASSERT_EQ((std::vector<int>{inSlot[0], inSlot[1], inSlot[2]}), TemplateColour(key)) << key;
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
+    // The page: the engine runs the default effect, no key marked as changed,
+    // the key panel hidden.
+    EXPECT_EQ(Keyboard()->KeyboardEngine().GetLightState().effect, defaultBlock[1]);
+    EXPECT_FALSE(Keyboard()->GetKeyButton(kKeyA)->IsAssigned());
+    EXPECT_FALSE(Keyboard()->GetKeyButton(kKeyEsc)->IsAssigned());
+    EXPECT_FALSE(Keyboard()->KeyPanel()->IsKeyPanelShown());
+    EXPECT_TRUE(Keyboard()->KeysMatchDevice());
+
+    // A new connection reads the slot back into the profile: still the
+    // template's colours.
+    CloseWindow();
+    Open();
+    ASSERT_TRUE(WaitKeyboardReady());
+    EXPECT_EQ(ProfileColour(slot, kKeySpace), TemplateColour(kKeySpace));
 }
 
 TEST_P(KeyboardEndToEnd, ARestartShowsEverythingAgain) {

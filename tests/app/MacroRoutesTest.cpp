@@ -46,7 +46,7 @@ macros::InputEvent Button(std::uint16_t code, bool down, std::uint32_t t) {
 struct KeyHost : app::KeyRouteHost {
     devices::CVelmoraMouseDevice* mouse = nullptr;
     QStringList messages;
-    devices::CVelmoraMouseDevice* ActiveMouse() const override { return mouse; }
+    devices::CVelmoraMouseDevice* ActiveKeyDevice() const override { return mouse; }
     void ShowMessageText(const QString& textId, int) override { messages << textId; }
     QString ChooseFile(bool, const QString&) override { return {}; }
     void SwitchInputHook(bool) override {}

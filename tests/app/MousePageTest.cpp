@@ -4,14 +4,13 @@
 // again.
 #include "DeviceWindowFixture.h"
 
+#include "SimulatedProgram.h"
 #include "app/Application.h"
 #include "app/MainMessages.h"
 #include "devices/mouse/DpiScale.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 
 using namespace devwin;
 
@@ -253,14 +252,7 @@ TEST_F(MouseEndToEnd, DesktopMouseSettingsOpenOrSayWhyNot) {
 // virtual devices stand in, the mouse page shows, and a DPI change there is
 // in the virtual mouse's memory as zr7ctl sees it.
 TEST(ProgramWithVirtualDevices, ADpiChangeShowsInTheSimulationDump) {
-    app::Application::Config config;
-    config.options.simulate = true;
-    config.options.simulateModels = QStringLiteral("auto");
-    config.instanceKey = QStringLiteral("nuvaro-zr7-device-test");
-    config.serviceName = QStringLiteral("org.nuvaro.Zr7.DeviceTest");
-    config.watchPower = false;
-    QDir(platform::GetUserDataRoot()).removeRecursively();
-    app::Application application(config);
+    app::Application application(simprogram::Config(QStringLiteral("DeviceTest")));
     ASSERT_EQ(application.Start(), app::Application::StartResult::Running);
     app::CMainWnd* window = application.MainWindow();
     app::DeviceList& list = window->Devices();
@@ -291,18 +283,7 @@ TEST(ProgramWithVirtualDevices, ADpiChangeShowsInTheSimulationDump) {
     QString dump;
     EXPECT_TRUE(testsupport::SpinUntil(
         [&] {
-            QProcess zr7ctl;
-            // This test program keeps its data where QStandardPaths' test mode
-            // puts it; zr7ctl is shown the same folder.
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("XDG_DATA_HOME"),
-                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-            zr7ctl.setProcessEnvironment(env);
-            zr7ctl.start(
-                QCoreApplication::applicationDirPath() + QStringLiteral("/zr7ctl"),
-                {QStringLiteral("--simulate"), QStringLiteral("dump"), QStringLiteral("mouse")});
-            zr7ctl.waitForFinished(5000);
-            dump = QString::fromUtf8(zr7ctl.readAllStandardOutput());
+            dump = simprogram::Dump(QStringLiteral("mouse"));
             const qsizetype settings = dump.indexOf(QStringLiteral("[settings]"));
             return settings >= 0 && dump.indexOf(expected, settings) > settings;
         },

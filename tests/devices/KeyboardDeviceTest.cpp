@@ -179,12 +179,15 @@ TEST_P(KeyboardDevice, OutOfRangeValuesFailTheWholeRead) {
     }
     EXPECT_EQ(ProfileFile(), profileBefore);
     EXPECT_EQ(d->GetSettingsCopy(), copyBefore);
-    // A key count the block length cannot hold fails the connection read.
-    rig.keyboard->SetRegionBytes("info", 5, {171});
-    d->CloseConnection();
-    ASSERT_TRUE(rig.Connect());
-    EXPECT_EQ(d->OnDeviceOpened(), kBadDeviceValue);
-    EXPECT_FALSE(d->IsKeyTableCurrent());
+    // A key count of none, or more than the block length can hold, fails
+    // the connection read.
+    for (uint8_t keyCount : {uint8_t(0), uint8_t(171)}) {
+        rig.keyboard->SetRegionBytes("info", 5, {keyCount});
+        d->CloseConnection();
+        ASSERT_TRUE(rig.Connect());
+        EXPECT_EQ(d->OnDeviceOpened(), kBadDeviceValue) << int(keyCount);
+        EXPECT_FALSE(d->IsKeyTableCurrent()) << int(keyCount);
+    }
 }
 
 TEST_P(KeyboardDevice, NothingIsWrittenFromABlockNotReadOnThisConnection) {
