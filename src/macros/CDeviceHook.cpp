@@ -155,7 +155,10 @@ bool CDeviceHook::StartCapture(int mode) {
             });
         if (result.ok()) {
             backend_ = std::move(backend);
-            if (name == QLatin1String("window") && i > 0 && !windowNoticeGiven_) {
+            // Recordings say once that only this window is heard; key
+            // capture works in this window anyway and says nothing.
+            if (name == QLatin1String("window") && i > 0 && !windowNoticeGiven_ &&
+                IsRecordingMode(mode)) {
                 windowNoticeGiven_ = true;
                 notice_ = QString::fromLatin1(kTextWindowOnly);
             }
@@ -214,7 +217,10 @@ void CDeviceHook::Deliver(const InputEvent& event) {
         const char* name = KeyboardHookMessageName(mode_);
         if (!keyboardSide_ || !name)
             return;
-        std::optional<KeyboardHookEvent> key = MakeKeyboardHookEvent(event);
+        // Key capture takes every key of the key table, recordings only the
+        // keys a macro can hold.
+        std::optional<KeyboardHookEvent> key =
+            MakeKeyboardHookEvent(event, mode_ == kHookSingleKey);
         if (!key)
             return;
         ++delivered_;

@@ -4,16 +4,21 @@
 // renumbers the keys of every profile.
 #include "DeviceWindowFixture.h"
 
+#include "app/KeyCapture.h"
 #include "app/KeyRoutes.h"
 #include "app/MacroRoutes.h"
+#include "app/MainMessages.h"
 #include "macros/FakeInputHook.h"
+#include "panels/KeyActionCodes.h"
 #include "panels/MacroControlUI.h"
 #include "profiles/CBasicProfiledata.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/MacroEvent.h"
 #include "profiles/ProfileList.h"
+#include "ui/UICombo.h"
 
 #include <unistd.h>
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -197,6 +202,101 @@ TEST_F(MacroEndToEnd, StoppingDuringAFloodLeavesNothingRunning) {
     QTest::qWait(100);
     EXPECT_EQ(panel->StepCount(), steps);
     EXPECT_EQ(SavedEvents().size(), Json::ArrayIndex(steps));
+}
+
+TEST_F(MacroEndToEnd, TheKeyEditTakesKeysFromTheHookWhileItHasTheFocus) {
+    macros::CDeviceHook& hook = window->MacroRouting().Hook();
+    Click("key_Op_tab");
+    Click("key_4");
+    ASSERT_EQ(mouse->GetSelectedKey(), 4);
+    auto* combo = FindAs<ui::CComboUI>("keyset_function_combo");
+    ASSERT_TRUE(combo);
+    for (int i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
+            combo->SelectItem(i, false, true);
+    auto* edit = FindAs<ui::CEditUI>(app::KeyCapture::kCaptureEditName);
+    ASSERT_TRUE(edit);
+    window->GetPaintManager().UpdateLayout();
+    ASSERT_TRUE(edit->isVisible());
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    edit->SetFocus();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return edit->GetLineEdit()->hasFocus(); }));
+
+    // Focus on the edit: the hook runs in single-key mode.
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return hook.IsInstalled(); }));
+    EXPECT_EQ(hook.Mode(), macros::kHookSingleKey);
+    EXPECT_EQ(hook.BackendName(), QStringLiteral("fake"));
+    ASSERT_TRUE(Fake()->Inject(Key(kKeyC, true, 1)));
+    ASSERT_TRUE(Fake()->Inject(Key(kKeyC, false, 2)));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return edit->GetText() == QStringLiteral("C"); }));
+    const std::uint64_t delivered = hook.DeliveredCount();
+    // The same key as the window sees it is swallowed, not taken again: the
+    // window's own key events go nowhere while the hook delivers.
+    QTest::keyClick(edit->GetLineEdit(), Qt::Key_A);
+    QTest::qWait(50);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("C"));
+    EXPECT_EQ(hook.DeliveredCount(), delivered);
+
+    // Focus gone: the hook is off and its keys are nobody's.
+    edit->GetLineEdit()->clearFocus();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return !hook.IsInstalled(); }));
+    EXPECT_FALSE(Fake()->Inject(Key(kKeyA, true, 3)));
+    QTest::qWait(50);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("C"));
+
+    // A recording keeps the hook: the switch's "on" leaves it alone.
+    Click("macro_Op_tab");
+    Click("macro_btn_name_add");
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(window->MacroRouting().IsRecording());
+    window->HandleMessage(app::WM_HOOK_SWITCH, 1, 0);
+    EXPECT_EQ(hook.Mode(), macros::kHookMacroAppend);
+    ASSERT_TRUE(Fake()->Inject(Key(kKeyA, true, 10)));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return panel->StepCount() == 1; }));
+    EXPECT_EQ(edit->GetText(), QStringLiteral("C"));
+    Click("macro_btn_stopredio");
+    EXPECT_FALSE(hook.IsInstalled());
+}
+
+TEST_F(MacroEndToEnd, AKeyEditWhoseHookIsRefusedCapturesThroughTheWindow) {
+    macros::CDeviceHook& hook = window->MacroRouting().Hook();
+    Fake()->SetStartResult(macros::HookStartResult::Refused(
+        QStringLiteral("macro_hook_no_input_access"), QStringLiteral("no access")));
+    Click("key_Op_tab");
+    Click("key_4");
+    auto* combo = FindAs<ui::CComboUI>("keyset_function_combo");
+    ASSERT_TRUE(combo);
+    for (int i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
+            combo->SelectItem(i, false, true);
+    auto* edit = FindAs<ui::CEditUI>(app::KeyCapture::kCaptureEditName);
+    ASSERT_TRUE(edit);
+    window->GetPaintManager().UpdateLayout();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    messages.clear();
+    edit->SetFocus();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return edit->GetLineEdit()->hasFocus(); }));
+    QTest::qWait(20);
+    Fake()->SetStartResult(macros::HookStartResult::Ok());
+    EXPECT_FALSE(hook.IsInstalled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    QTest::keyClick(edit->GetLineEdit(), Qt::Key_B);
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return edit->GetText() == QStringLiteral("B"); }));
+
+    // The hook's window backend hears the keys the window gets, silently.
+    edit->GetLineEdit()->clearFocus();
+    qputenv("NUVARO_INPUT_BACKEND", "window");
+    edit->SetFocus();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return hook.IsInstalled(); }));
+    qputenv("NUVARO_INPUT_BACKEND", "fake");
+    EXPECT_EQ(hook.BackendName(), QStringLiteral("window"));
+    const std::uint64_t delivered = hook.DeliveredCount();
+    QTest::keyClick(edit->GetLineEdit(), Qt::Key_D);
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return edit->GetText() == QStringLiteral("D"); }));
+    EXPECT_EQ(hook.DeliveredCount(), delivered + 2);  // press and release, one path
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
 }
 
 TEST_F(MacroEndToEnd, ARefusedCaptureUnlocksAndSaysWhy) {
