@@ -155,10 +155,7 @@ bool CDeviceHook::StartCapture(int mode) {
             });
         if (result.ok()) {
             backend_ = std::move(backend);
-            // Recordings say once that only this window is heard; key
-            // capture works in this window anyway and says nothing.
-            if (name == QLatin1String("window") && i > 0 && !windowNoticeGiven_ &&
-                IsRecordingMode(mode)) {
+            if (name == QLatin1String("window") && i > 0 && !windowNoticeGiven_) {
                 windowNoticeGiven_ = true;
                 notice_ = QString::fromLatin1(kTextWindowOnly);
             }

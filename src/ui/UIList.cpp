@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "ui/UIManager.h"
 #include "ui/UIScrollBar.h"
@@ -404,7 +405,13 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy) {
 void CListUI::RemoveAll() {
     m_iCurSel = -1;
     m_shownRow.clear();
+    // In virtual mode the controls go too (RemoveAt refuses there); the
+    // next layout makes the ones in view again.
+    IListRowSource* source = std::exchange(m_pSource, nullptr);
     CVerticalLayoutUI::RemoveAll();
+    m_pSource = source;
+    if (source)
+        NeedUpdate();
 }
 
 bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
@@ -507,7 +514,7 @@ void CListUI::SetAttribute(const QString& name, const QString& value) {
 void CListUI::SetRowSource(IListRowSource* source) {
     if (source == m_pSource)
         return;
-    m_pSource = nullptr;  // the plain removal below
+    m_pSource = nullptr;
     RemoveAll();
     m_pSource = source;
     if (source)
@@ -586,6 +593,13 @@ void CListUI::MarkShownSelection() {
     }
 }
 
+namespace {
+bool HoldsFocus(const QWidget* row) {
+    const QWidget* focus = row->window() ? row->window()->focusWidget() : nullptr;
+    return focus && (focus == row || row->isAncestorOf(focus));
+}
+}  // namespace
+
 QSize CListUI::LayoutChildren(const QRect& rc) {
     if (!m_pSource)
         return CVerticalLayoutUI::LayoutChildren(rc);
@@ -596,14 +610,20 @@ QSize CListUI::LayoutChildren(const QRect& rc) {
     const int first = std::clamp(scroll / h, 0, count);
     const int end = std::clamp((scroll + std::max(0, rc.height()) + h - 1) / h, first, count);
 
-    // Controls showing rows now out of view give them back.
+    // Controls showing rows now out of view give them back, except one
+    // holding the keyboard focus: it keeps its row (laid out of view) so
+    // what is typed next still goes to that row.
     for (int i = 0; i < m_shownRow.size(); ++i) {
         const int shown = m_shownRow[i];
-        if (shown >= 0 && (shown < first || shown >= end)) {
-            if (shown < count)
-                m_pSource->ReleaseRow(m_items[i], shown);
-            m_shownRow[i] = -1;
+        if (shown < 0 || (shown >= first && shown < end))
+            continue;
+        if (shown < count && HoldsFocus(m_items[i])) {
+            m_items[i]->SetPos(QRect(rc.left(), rc.top() + shown * h, rc.width(), h));
+            continue;
         }
+        if (shown < count)
+            m_pSource->ReleaseRow(m_items[i], shown);
+        m_shownRow[i] = -1;
     }
     for (int index = first; index < end; ++index) {
         int slot = static_cast<int>(m_shownRow.indexOf(index));

@@ -3,6 +3,7 @@
 // a side button and downloaded; a flood of input stopped; deleting a macro
 // renumbers the keys of every profile.
 #include "DeviceWindowFixture.h"
+#include "MacroTestSupport.h"
 
 #include "app/KeyCapture.h"
 #include "app/KeyRoutes.h"
@@ -34,19 +35,8 @@ namespace {
 constexpr std::uint16_t kKeyLeftCtrl = 29, kKeyC = 46, kKeyA = 30;
 constexpr std::uint16_t kBtnRight = 0x111;
 
-macros::InputEvent Key(std::uint16_t code, bool down, std::uint32_t t) {
-    macros::InputEvent e;
-    e.code = code;
-    e.down = down;
-    e.timeMs = t;
-    return e;
-}
-
-macros::InputEvent Button(std::uint16_t code, bool down, std::uint32_t t) {
-    macros::InputEvent e = Key(code, down, t);
-    e.kind = macros::InputEvent::Kind::Button;
-    return e;
-}
+using macrotest::Button;
+using macrotest::Key;
 
 struct KeyHost : app::KeyRouteHost {
     devices::CVelmoraMouseDevice* mouse = nullptr;
@@ -93,6 +83,25 @@ protected:
         profiles::CBasicProfiledata record;
         record.LoadOtherProfileDocument(path);
         return record.GetOtherKeyAssignments();
+    }
+
+    // The key panel's key edit of side button 4, focused in the active window.
+    ui::CEditUI* FocusKeyEdit() {
+        Click("key_Op_tab");
+        Click("key_4");
+        auto* combo = FindAs<ui::CComboUI>("keyset_function_combo");
+        auto* edit = FindAs<ui::CEditUI>(app::KeyCapture::kCaptureEditName);
+        if (mouse->GetSelectedKey() != 4 || !combo || !edit)
+            return nullptr;
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (combo->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
+                combo->SelectItem(i, false, true);
+        window->GetPaintManager().UpdateLayout();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        edit->SetFocus();
+        return testsupport::SpinUntil([&] { return edit->GetLineEdit()->hasFocus(); }) ? edit
+                                                                                       : nullptr;
     }
 
     devices::CVelmoraMouseDevice* mouse = nullptr;
@@ -165,16 +174,7 @@ TEST_F(MacroEndToEnd, ARecordedMacroIsSavedPutOnASideButtonAndReachesTheMouse) {
     app::KeyRoutes routes(host);
     routes.DownloadKeys();
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(',').toStdString();
-    const std::vector<uint8_t> image = Virtual(sim::DeviceKind::Mouse)->RegionBytes("macro");
-    ASSERT_GE(image.size(), 16u + 6 + 24);
-    EXPECT_EQ(image[0] | image[1] << 8, 0x55AA);
-    EXPECT_EQ(image[4] | image[5] << 8, 1);  // one macro
-    const int at = image[16] | image[17] << 8;
-    EXPECT_EQ(image[std::size_t(at)] | image[std::size_t(at) + 1] << 8, 6);
-    // Event 1: delay 60, key press (Type 10 with bit 7), usage of C.
-    const std::size_t e1 = std::size_t(at) + 4 + 4;
-    EXPECT_EQ((std::vector<uint8_t>{image.begin() + e1, image.begin() + e1 + 4}),
-              (std::vector<uint8_t>{60, 0, 0x8A, 6}));
+    macrotest::ExpectOneCtrlCMacro(Virtual(sim::DeviceKind::Mouse)->RegionBytes("macro"), 6);
 }
 
 TEST_F(MacroEndToEnd, StoppingDuringAFloodLeavesNothingRunning) {
@@ -206,22 +206,8 @@ TEST_F(MacroEndToEnd, StoppingDuringAFloodLeavesNothingRunning) {
 
 TEST_F(MacroEndToEnd, TheKeyEditTakesKeysFromTheHookWhileItHasTheFocus) {
     macros::CDeviceHook& hook = window->MacroRouting().Hook();
-    Click("key_Op_tab");
-    Click("key_4");
-    ASSERT_EQ(mouse->GetSelectedKey(), 4);
-    auto* combo = FindAs<ui::CComboUI>("keyset_function_combo");
-    ASSERT_TRUE(combo);
-    for (int i = 0; i < combo->GetCount(); ++i)
-        if (combo->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
-            combo->SelectItem(i, false, true);
-    auto* edit = FindAs<ui::CEditUI>(app::KeyCapture::kCaptureEditName);
+    ui::CEditUI* edit = FocusKeyEdit();
     ASSERT_TRUE(edit);
-    window->GetPaintManager().UpdateLayout();
-    ASSERT_TRUE(edit->isVisible());
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    edit->SetFocus();
-    ASSERT_TRUE(testsupport::SpinUntil([&] { return edit->GetLineEdit()->hasFocus(); }));
 
     // Focus on the edit: the hook runs in single-key mode.
     ASSERT_TRUE(testsupport::SpinUntil([&] { return hook.IsInstalled(); }));
@@ -263,21 +249,9 @@ TEST_F(MacroEndToEnd, AKeyEditWhoseHookIsRefusedCapturesThroughTheWindow) {
     macros::CDeviceHook& hook = window->MacroRouting().Hook();
     Fake()->SetStartResult(macros::HookStartResult::Refused(
         QStringLiteral("macro_hook_no_input_access"), QStringLiteral("no access")));
-    Click("key_Op_tab");
-    Click("key_4");
-    auto* combo = FindAs<ui::CComboUI>("keyset_function_combo");
-    ASSERT_TRUE(combo);
-    for (int i = 0; i < combo->GetCount(); ++i)
-        if (combo->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
-            combo->SelectItem(i, false, true);
-    auto* edit = FindAs<ui::CEditUI>(app::KeyCapture::kCaptureEditName);
-    ASSERT_TRUE(edit);
-    window->GetPaintManager().UpdateLayout();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
     messages.clear();
-    edit->SetFocus();
-    ASSERT_TRUE(testsupport::SpinUntil([&] { return edit->GetLineEdit()->hasFocus(); }));
+    ui::CEditUI* edit = FocusKeyEdit();
+    ASSERT_TRUE(edit);
     QTest::qWait(20);
     Fake()->SetStartResult(macros::HookStartResult::Ok());
     EXPECT_FALSE(hook.IsInstalled());

@@ -92,6 +92,26 @@ TEST(VirtualList, TypedContentGoesBackToTheModelWhenARowScrollsAway) {
     v.list->EnsureItemVisible(0);
     EXPECT_EQ(v.Shown(2), QStringLiteral("typed"));
 
+    // A row holding the focus keeps its control while out of view, so keys
+    // typed next still reach that row; it is given back once unfocused.
+    ui::CControlUI* focused = v.list->GetRowControl(4);
+    focused->SetFocus();
+    ASSERT_TRUE(focused->hasFocus() || v.host.widget->focusWidget() == focused);
+    v.list->EnsureItemVisible(700);
+    EXPECT_EQ(v.list->GetRowControl(4), focused);
+    EXPECT_FALSE(v.InView(4));
+    focused->SetText(QStringLiteral("typed away"));
+    v.list->GetRowControl(700)->SetFocus();
+    v.list->EnsureItemVisible(650);
+    EXPECT_EQ(v.list->GetRowControl(4), nullptr);
+    EXPECT_EQ(v.source.texts[4], QStringLiteral("typed away"));
+
+    // Removing every control in virtual mode only drops them.
+    v.list->RemoveAll();
+    v.host.pm->UpdateLayout();
+    EXPECT_EQ(v.Shown(650), QStringLiteral("row 650"));
+    v.list->EnsureItemVisible(0);
+
     // A changed model is shown again without giving anything back.
     v.source.released.clear();
     v.source.texts.erase(v.source.texts.begin());
@@ -129,10 +149,14 @@ TEST(VirtualList, SelectionClicksAndKeysUseModelIndexes) {
     EXPECT_EQ(v.list->GetCurSel(), 3);
     EXPECT_TRUE(ui::AsListElement(row3)->IsItemSelected());
 
-    // The selection stays with row 3, not with the control that showed it.
+    // The selection stays with row 3, not with the controls that show other
+    // rows (the clicked control keeps row 3 while it has the focus).
     v.list->EnsureItemVisible(400);
-    for (int i = 0; i < v.list->GetCount(); ++i)
-        EXPECT_FALSE(ui::AsListElement(v.list->GetItemAt(i))->IsItemSelected()) << i;
+    for (int i = 0; i < v.list->GetCount(); ++i) {
+        ui::CListElementBase* e = ui::AsListElement(v.list->GetItemAt(i));
+        EXPECT_EQ(e->IsItemSelected(), e->GetIndex() == 3) << i;
+    }
+    EXPECT_FALSE(v.InView(3));
     EXPECT_EQ(v.list->GetCurSel(), 3);
     EXPECT_EQ(v.list->GetSelectedItems(), QVector<int>{3});
 
