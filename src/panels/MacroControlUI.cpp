@@ -546,10 +546,13 @@ bool CMacroControlUI::MoveStep(int to) {
         return false;
     // A delay typed into the row survives the move.
     TakeTypedDelays();
-    const macros::MacroStepRow step = m_files.Steps()[std::size_t(from)];
-    RemoveStep(from);
+    auto& steps = m_files.Steps();
+    const macros::MacroStepRow step = steps[std::size_t(from)];
+    steps.erase(steps.begin() + from);
     to = std::clamp(to, 0, StepCount());
-    InsertStep(to, step);
+    steps.insert(steps.begin() + to, step);
+    if (ui::CListUI* list = List(kStepList))
+        list->RowsChanged();
     SelectStep(to);
     ScrollToSelectedSoon();
     SaveMacro();
@@ -894,10 +897,9 @@ bool CMacroControlUI::ReplaceSelected(const Json::Value& stepEvent) {
         return false;
     event["Button"] = stepEvent["Button"];
     event["Type"] = stepEvent["Type"];
-    macros::MacroStepRow step = m_files.Steps()[std::size_t(selected)];
-    step.eventText = EventText(event);
-    RemoveStep(selected);
-    InsertStep(selected, step);
+    SetStepEvent(selected, event);
+    if (ui::CListUI* list = List(kStepList))
+        list->RowsChanged();
     SelectStep(selected);
     return true;
 }

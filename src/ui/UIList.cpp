@@ -511,6 +511,13 @@ void CListUI::SetAttribute(const QString& name, const QString& value) {
 
 // ---- virtual mode ----
 
+namespace {
+bool HoldsFocus(const QWidget* row) {
+    const QWidget* focus = row->window() ? row->window()->focusWidget() : nullptr;
+    return focus && (focus == row || row->isAncestorOf(focus));
+}
+}  // namespace
+
 void CListUI::SetRowSource(IListRowSource* source) {
     if (source == m_pSource)
         return;
@@ -572,10 +579,17 @@ void CListUI::RowsChanged() {
     if (!m_pSource)
         return;
     // Every control is filled again, nothing given back: the model moved.
-    for (int& shown : m_shownRow)
-        shown = -1;
+    bool focusInRows = false;
+    for (int i = 0; i < m_shownRow.size(); ++i) {
+        focusInRows = focusInRows || (m_shownRow[i] >= 0 && HoldsFocus(m_items[i]));
+        m_shownRow[i] = -1;
+    }
     if (m_iCurSel >= GetRowCount())
         m_iCurSel = -1;
+    // The focus leaves the rows: its control may show another row now, and
+    // keys typed next must not change that one.
+    if (focusInRows)
+        SetFocus();
     if (!m_rcItem.isEmpty())
         SetPos(m_rcItem, true);
     else
@@ -592,13 +606,6 @@ void CListUI::MarkShownSelection() {
         }
     }
 }
-
-namespace {
-bool HoldsFocus(const QWidget* row) {
-    const QWidget* focus = row->window() ? row->window()->focusWidget() : nullptr;
-    return focus && (focus == row || row->isAncestorOf(focus));
-}
-}  // namespace
 
 QSize CListUI::LayoutChildren(const QRect& rc) {
     if (!m_pSource)

@@ -106,6 +106,13 @@ TEST(VirtualList, TypedContentGoesBackToTheModelWhenARowScrollsAway) {
     EXPECT_EQ(v.list->GetRowControl(4), nullptr);
     EXPECT_EQ(v.source.texts[4], QStringLiteral("typed away"));
 
+    // A model change takes the focus out of the rows: the control that had
+    // it may show another row now.
+    ui::CControlUI* row650 = v.list->GetRowControl(650);
+    row650->SetFocus();
+    v.list->RowsChanged();
+    EXPECT_NE(v.host.widget->focusWidget(), row650);
+
     // Removing every control in virtual mode only drops them.
     v.list->RemoveAll();
     v.host.pm->UpdateLayout();
