@@ -1,9 +1,10 @@
-// A macro recorded on the keyboard page with the test-driven capture
-// backend, put on a key and downloaded: the virtual keyboard's macro memory
-// holds it and its key points at it.
+// The keyboard page with the test-driven capture backend: a macro recorded,
+// put on a key and downloaded (the virtual keyboard's macro memory holds it
+// and its key points at it); a key captured for a key through the hook.
 #include "KeyboardWindowFixture.h"
 #include "MacroTestSupport.h"
 
+#include "app/KeyCapture.h"
 #include "app/MacroRoutes.h"
 #include "macros/FakeInputHook.h"
 #include "panels/KeyActionCodes.h"
@@ -12,6 +13,8 @@
 #include "profiles/MacroEvent.h"
 #include "sim/Firmwares.h"
 #include "ui/UICombo.h"
+
+#include <QApplication>
 
 using namespace devwin;
 
@@ -83,6 +86,37 @@ TEST_F(KeyboardMacro, ARecordedMacroOnAKeyReachesTheKeyboardsMacroMemory) {
     const auto keys = keyboard->RegionBytes(QStringLiteral("keys"));
     EXPECT_EQ(keys[std::size_t(3 * position)], 0x70);
     EXPECT_EQ(keys[std::size_t(3 * position) + 1], 0);
+}
+
+TEST_F(KeyboardMacro, TheKeyEditOfTheKeyboardTakesAKeyFromTheHook) {
+    Click(Kb("key_Op_tab"));
+    Click(Kb(qPrintable(QStringLiteral("key_%1").arg(kKeyA))));
+    ASSERT_EQ(Keyboard()->GetSelectedKey(), kKeyA);
+    auto* functions = KbAs<ui::CComboUI>("keyset_function_combo");
+    ASSERT_TRUE(functions);
+    for (int i = 0; i < functions->GetCount(); ++i)
+        if (functions->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
+            functions->SelectItem(i, false, true);
+    auto* edit = KbAs<ui::CEditUI>(app::KeyCapture::kCaptureEditName);
+    ASSERT_TRUE(edit);
+    window->GetPaintManager().UpdateLayout();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    edit->SetFocus();
+    macros::CDeviceHook& hook = window->MacroRouting().Hook();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return hook.IsInstalled(); }));
+    EXPECT_EQ(hook.Mode(), macros::kHookSingleKey);
+
+    const Json::Value before =
+        profiles::readjsonFile(Keyboard()->GetProfilePath())["Device"][0]["KeyList"][kKeyA];
+    ASSERT_TRUE(macros::FakeInputHook::Shared()->Inject(Key(kLinuxC, true, 1)));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return edit->GetText() == QStringLiteral("C"); }));
+    const Json::Value after =
+        profiles::readjsonFile(Keyboard()->GetProfilePath())["Device"][0]["KeyList"][kKeyA];
+    EXPECT_NE(after["Assignment"], before["Assignment"]);
+    EXPECT_TRUE(Keyboard()->GetKeyButton(kKeyA)->IsAssigned());
+    edit->GetLineEdit()->clearFocus();
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return !hook.IsInstalled(); }));
 }
 
 }  // namespace
