@@ -107,6 +107,9 @@ CMainWnd::CMainWnd(Options options) : options_(std::move(options)) {
         std::make_unique<KeyCapture>([this](panels::CKeySetControlUI& panel, int linuxCode) {
             routeActions_->CaptureKey(panel, linuxCode);
         });
+    keyCapture_->SetHook(
+        &macroRoutes_->Hook(), [this] { return GetHWND(); },
+        [this] { return macroRoutes_->IsRecording(); });
     keyCapture_->Install();
     AddMusicRoutes(router_, *this);
 }

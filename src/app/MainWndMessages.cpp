@@ -1,14 +1,16 @@
 // The message catalogue of the main window.
 #include "app/MainWnd.h"
 
-#include "app/MacroRoutes.h"
 #include "app/HeadsetRoutes.h"
+#include "app/KeyCapture.h"
+#include "app/MacroRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/ModelTable.h"
 #include "app/MusicLight.h"
 #include "app/TrayMenu.h"
 #include "appearance/MsgWnd.h"
 #include "devices/VelmoraUSBDevice.h"
+#include "macros/HookRecords.h"
 #include "platform/Bus.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
@@ -142,10 +144,19 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
 
     if (IsIn(msg, reg.hook)) {
         // Recording and key capture arrive with the input hook.
-        for (std::size_t i = 0; i < reg.hook.size(); ++i)
-            if (reg.hook[i] == msg)
-                macroRoutes_->OnHookMessage(QString::fromLatin1(kHookMessageNames[i]),
-                                            std::uint32_t(wParam), std::intptr_t(lParam));
+        for (std::size_t i = 0; i < reg.hook.size(); ++i) {
+            if (reg.hook[i] != msg)
+                continue;
+            const QString name = QString::fromLatin1(kHookMessageNames[i]);
+            if (name == QLatin1String("WM_HOOK_KEY_SINGLEKEY_MSG")) {
+                if (lParam)
+                    keyCapture_->OnSingleKey(
+                        std::uint32_t(wParam),
+                        *reinterpret_cast<const macros::KeyboardHookRecord*>(lParam));
+            } else {
+                macroRoutes_->OnHookMessage(name, std::uint32_t(wParam), std::intptr_t(lParam));
+            }
+        }
         return 0;
     }
     if (IsIn(msg, reg.game)) {
@@ -157,12 +168,17 @@ ui::LRESULT CMainWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::L
             OnTrayNotify(lParam);
             return 0;
         case WM_HOOK_SWITCH:
-            // Off also ends a macro recording (the macro is saved).
-            if (wParam == 0)
-                macroRoutes_->StopRecording();
-            // Keys for the key panel's key edit come from the window's own
-            // key events (KeyCapture), so "on" needs no system-wide hook.
+            // On: the key panel's key edit has the focus; its keys come from
+            // the hook in single-key mode (the window's own key events when
+            // the hook cannot start, and never during a recording). Off ends
+            // that capture, or else a macro recording (the macro is saved).
             platform::DebugLineF("input hook switch %u", unsigned(wParam));
+            if (wParam != 0)
+                keyCapture_->Switch(true);
+            else if (keyCapture_->IsHookCapturing())
+                keyCapture_->Switch(false);
+            else
+                macroRoutes_->StopRecording();
             return 0;
         case WM_MENU_COMMAND: {
             handled = true;

@@ -214,7 +214,10 @@ void CDeviceHook::Deliver(const InputEvent& event) {
         const char* name = KeyboardHookMessageName(mode_);
         if (!keyboardSide_ || !name)
             return;
-        std::optional<KeyboardHookEvent> key = MakeKeyboardHookEvent(event);
+        // Key capture takes every key of the key table, recordings only the
+        // keys a macro can hold.
+        std::optional<KeyboardHookEvent> key =
+            MakeKeyboardHookEvent(event, mode_ == kHookSingleKey);
         if (!key)
             return;
         ++delivered_;

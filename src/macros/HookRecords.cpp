@@ -46,11 +46,11 @@ bool IsRecordingMode(int mode) {
     return MouseHookMessageName(mode) != nullptr;
 }
 
-std::optional<KeyboardHookEvent> MakeKeyboardHookEvent(const InputEvent& event) {
+std::optional<KeyboardHookEvent> MakeKeyboardHookEvent(const InputEvent& event, bool anyRow) {
     if (event.kind != InputEvent::Kind::Key)
         return std::nullopt;
     const int row = profiles::FindKeyRowByLinuxCode(event.code);
-    if (row < 0 || row >= profiles::kRecordableKeyRowCount)
+    if (row < 0 || (!anyRow && row >= profiles::kRecordableKeyRowCount))
         return std::nullopt;
     const profiles::KeyCodeRow& key = profiles::KeyCodeTable()[row];
     KeyboardHookEvent out;

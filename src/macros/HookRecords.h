@@ -97,8 +97,10 @@ struct MouseHookEvent {
     MouseHookRecord record;
 };
 
-// The record of a key event; none for a key without a row in the key table.
-std::optional<KeyboardHookEvent> MakeKeyboardHookEvent(const InputEvent& event);
+// The record of a key event; none for a key without a row in the key table
+// (`anyRow`) or, by default, without one of the rows a macro can record.
+std::optional<KeyboardHookEvent> MakeKeyboardHookEvent(const InputEvent& event,
+                                                       bool anyRow = false);
 // The record of a button event; none for a button a macro cannot hold.
 std::optional<MouseHookEvent> MakeMouseHookEvent(const InputEvent& event);
 

@@ -126,6 +126,9 @@ Json::Value ParseStep(const QString& text) {
 CMacroControlUI::~CMacroControlUI() {
     if (m_pManager)
         m_pManager->KillTimer(this);
+    // The step list outlives this object's own part: it must not ask it for rows.
+    if (m_stepList)
+        m_stepList->SetRowSource(nullptr);
 }
 
 QString CMacroControlUI::GetClass() const {
@@ -143,11 +146,8 @@ void* CMacroControlUI::GetInterface(const QString& name) {
 void CMacroControlUI::DoEvent(ui::TEventUI& event) {
     if (event.Type == ui::UIEVENT_TIMER && event.wParam == kScrollTimerId) {
         m_pManager->KillTimer(this, kScrollTimerId);
-        if (ui::CListUI* list = List(kStepList)) {
-            const int selected = list->GetCurSel();
-            if (selected >= 0 && selected < list->GetCount())
-                list->EnsureVisible(list->GetItemAt(selected));
-        }
+        if (ui::CListUI* list = List(kStepList))
+            list->EnsureItemVisible(list->GetCurSel());
         return;
     }
     ui::CHorizontalLayoutUI::DoEvent(event);
@@ -167,8 +167,10 @@ ui::CListUI* CMacroControlUI::List(const char* name) const {
     if (steps && m_stepList)
         return m_stepList;
     auto* list = dynamic_cast<ui::CListUI*>(Control(QString::fromLatin1(name)));
-    if (steps)
+    if (steps && list) {
         m_stepList = list;
+        list->SetRowSource(const_cast<CMacroControlUI*>(this));
+    }
     return list;
 }
 
@@ -310,8 +312,11 @@ bool CMacroControlUI::SaveMacro() {
     TakeTypedDelays();
     const bool saved = m_files.SaveSelectedMacro();
     // Normalised delays ("007" -> "7", "" -> "0") are shown as saved.
-    for (int i = 0; i < StepCount(); ++i)
-        ShowStepDelay(i, m_files.Steps()[std::size_t(i)].delayText);
+    if (ui::CListUI* list = List(kStepList))
+        list->ForEachShownRow([this](ui::CControlUI*, int index) {
+            if (index < StepCount())
+                ShowStepDelay(index, m_files.Steps()[std::size_t(index)].delayText);
+        });
     return saved;
 }
 
@@ -350,33 +355,22 @@ int CMacroControlUI::ImportMacro() {
 }
 
 // --- Step rows ---------------------------------------------------------------------
+//
+// The step list shows the rows of m_files.Steps() and makes controls only for
+// the rows in view: CreateRow makes an empty row, FillRow shows a step in it,
+// ReleaseRow keeps a typed delay when the row scrolls away.
 
-ui::CListContainerElementUI* CMacroControlUI::MakeStepRow(const macros::MacroStepRow& step) const {
-    const Json::Value event = ParseStep(step.eventText);
-    const int type = json::ToInt(json::Member(event, "Type"));
+ui::CControlUI* CMacroControlUI::CreateRow() {
     auto* row = new ui::CListContainerElementUI();
     row->SetName(QString::fromLatin1(kStepRowName));
     row->SetFixedHeight(30);
     row->SetChildPadding(4);
-    row->SetUserData(step.eventText);
     row->SetManager(m_pManager, nullptr, false);
 
     auto* name = new ui::CLabelUI();
     name->SetManager(m_pManager, row, false);
-    ApplyStyle(name, IsKeyType(type) ? kKeyboardStyle : kMouseStyle);
-    name->SetTextId(StepTextId(event));
-
     auto* action = new ui::CLabelUI();
     action->SetManager(m_pManager, row, false);
-    if (IsMoveType(type)) {
-        ApplyStyle(action, kTextStyle);
-        action->SetText(QString::asprintf("%d", json::ToInt(json::Member(event, "Button"))));
-    } else {
-        const bool down = IsDown(event);
-        ApplyStyle(action, down ? kDownStyle : kUpStyle);
-        action->SetTextId(down ? QStringLiteral("macro_action_down")
-                               : QStringLiteral("macro_action_up"));
-    }
 
     auto* delay = new ui::CEditUI();
     delay->SetManager(m_pManager, row, false);
@@ -390,7 +384,6 @@ ui::CListContainerElementUI* CMacroControlUI::MakeStepRow(const macros::MacroSte
     delay->SetNumberOnly(true);
     delay->SetMinNumber(0);
     delay->SetMaxNumber(kMaxDelay);
-    delay->SetText(step.delayText);
     delay->SetAccessibleNameId(QStringLiteral("macro_delay_label"));
 
     row->Add(name);
@@ -399,21 +392,65 @@ ui::CListContainerElementUI* CMacroControlUI::MakeStepRow(const macros::MacroSte
     return row;
 }
 
-void CMacroControlUI::RebuildStepRows() {
-    ui::CListUI* list = List(kStepList);
-    if (!list)
+void CMacroControlUI::FillRow(ui::CControlUI* rowControl, int index) {
+    auto* row = dynamic_cast<ui::CContainerUI*>(rowControl);
+    if (!row || row->GetCount() <= kRowDelay || index < 0 || index >= StepCount())
         return;
-    list->RemoveAll();
-    for (const macros::MacroStepRow& step : m_files.Steps())
-        list->Add(MakeStepRow(step));
+    const macros::MacroStepRow& step = m_files.Steps()[std::size_t(index)];
+    const Json::Value event = ParseStep(step.eventText);
+    const int type = json::ToInt(json::Member(event, "Type"));
+    row->SetUserData(step.eventText);
+
+    // Styles are applied only when the row changes kind: scrolling refills
+    // rows often.
+    ui::CControlUI* name = row->GetItemAt(kRowName);
+    const RowStyle& nameStyle = IsKeyType(type) ? kKeyboardStyle : kMouseStyle;
+    if (name->GetUserData() != QLatin1String(nameStyle.name)) {
+        ApplyStyle(name, nameStyle);
+        name->SetUserData(QString::fromLatin1(nameStyle.name));
+    }
+    name->SetTextId(StepTextId(event));
+
+    ui::CControlUI* action = row->GetItemAt(kRowAction);
+    const RowStyle& actionStyle =
+        IsMoveType(type) ? kTextStyle : (IsDown(event) ? kDownStyle : kUpStyle);
+    if (action->GetUserData() != QLatin1String(actionStyle.name)) {
+        ApplyStyle(action, actionStyle);
+        action->SetUserData(QString::fromLatin1(actionStyle.name));
+    }
+    if (IsMoveType(type)) {
+        action->SetTextId(QString());
+        action->SetText(StepActionText(index));
+    } else {
+        action->SetTextId(StepActionText(index));
+    }
+    row->GetItemAt(kRowDelay)->SetText(step.delayText);
+}
+
+void CMacroControlUI::ReleaseRow(ui::CControlUI* row, int index) {
+    auto* container = dynamic_cast<ui::CContainerUI*>(row);
+    if (container && index >= 0 && index < StepCount() && container->GetCount() > kRowDelay)
+        m_files.Steps()[std::size_t(index)].delayText = container->GetItemAt(kRowDelay)->GetText();
+}
+
+void CMacroControlUI::RebuildStepRows() {
+    if (ui::CListUI* list = List(kStepList)) {
+        list->SelectItem(-1, false, false);
+        list->RowsChanged();
+    }
 }
 
 void CMacroControlUI::InsertStep(int index, const macros::MacroStepRow& step) {
     auto& steps = m_files.Steps();
     index = std::clamp(index, 0, StepCount());
     steps.insert(steps.begin() + index, step);
-    if (ui::CListUI* list = List(kStepList))
-        list->AddAt(MakeStepRow(step), index);
+    if (ui::CListUI* list = List(kStepList)) {
+        // The selected step stays selected, one row further down.
+        const int selected = list->GetCurSel();
+        list->RowsChanged();
+        if (selected >= index)
+            list->SelectItem(selected + 1, false, false);
+    }
 }
 
 void CMacroControlUI::RemoveStep(int index) {
@@ -421,13 +458,19 @@ void CMacroControlUI::RemoveStep(int index) {
     if (index < 0 || index >= StepCount())
         return;
     steps.erase(steps.begin() + index);
-    if (ui::CListUI* list = List(kStepList))
-        list->RemoveAt(index);
+    if (ui::CListUI* list = List(kStepList)) {
+        const int selected = list->GetCurSel();
+        list->RowsChanged();
+        if (selected == index)
+            list->SelectItem(-1, false, false);
+        else if (selected > index)
+            list->SelectItem(selected - 1, false, false);
+    }
 }
 
 ui::CControlUI* CMacroControlUI::StepRowPart(int index, int part) const {
     ui::CListUI* list = List(kStepList);
-    auto* row = list ? dynamic_cast<ui::CContainerUI*>(list->GetItemAt(index)) : nullptr;
+    auto* row = list ? dynamic_cast<ui::CContainerUI*>(list->GetRowControl(index)) : nullptr;
     return row && part < row->GetCount() ? row->GetItemAt(part) : nullptr;
 }
 
@@ -441,14 +484,19 @@ void CMacroControlUI::SetStepEvent(int index, const Json::Value& event) {
     macros::MacroStepRow& step = m_files.Steps()[std::size_t(index)];
     step.eventText = EventText(event);
     ui::CListUI* list = List(kStepList);
-    if (ui::CControlUI* row = list ? list->GetItemAt(index) : nullptr)
+    if (ui::CControlUI* row = list ? list->GetRowControl(index) : nullptr)
         row->SetUserData(step.eventText);
 }
 
 void CMacroControlUI::TakeTypedDelays() {
-    for (int i = 0; i < StepCount(); ++i)
-        if (ui::CControlUI* delay = StepRowPart(i, kRowDelay))
-            m_files.Steps()[std::size_t(i)].delayText = delay->GetText();
+    // Only rows in view can hold a typed delay; the others gave theirs
+    // back when they scrolled away.
+    if (ui::CListUI* list = List(kStepList))
+        list->ForEachShownRow([this](ui::CControlUI*, int index) {
+            if (index < StepCount())
+                if (ui::CControlUI* delay = StepRowPart(index, kRowDelay))
+                    m_files.Steps()[std::size_t(index)].delayText = delay->GetText();
+        });
 }
 
 int CMacroControlUI::GetSelectedStep() const {
@@ -458,7 +506,7 @@ int CMacroControlUI::GetSelectedStep() const {
 
 void CMacroControlUI::SelectStep(int index) {
     if (ui::CListUI* list = List(kStepList))
-        list->SelectItem(index < list->GetCount() ? index : -1, false, false);
+        list->SelectItem(index < list->GetRowCount() ? index : -1, false, false);
 }
 
 Json::Value CMacroControlUI::StepEvent(int index) const {
@@ -475,15 +523,16 @@ QString CMacroControlUI::StepDelayText(int index) const {
 }
 
 QString CMacroControlUI::StepNameId(int index) const {
-    ui::CControlUI* name = StepRowPart(index, kRowName);
-    return name ? name->GetTextId() : QString();
+    return StepTextId(StepEvent(index));
 }
 
 QString CMacroControlUI::StepActionText(int index) const {
-    ui::CControlUI* label = StepRowPart(index, kRowAction);
-    if (!label)
+    const Json::Value event = StepEvent(index);
+    if (!event.isObject())
         return QString();
-    return label->GetTextId().isEmpty() ? label->GetText() : label->GetTextId();
+    if (IsMoveType(json::ToInt(json::Member(event, "Type"))))
+        return QString::asprintf("%d", json::ToInt(json::Member(event, "Button")));
+    return IsDown(event) ? QStringLiteral("macro_action_down") : QStringLiteral("macro_action_up");
 }
 
 void CMacroControlUI::ScrollToSelectedSoon() {
@@ -497,10 +546,13 @@ bool CMacroControlUI::MoveStep(int to) {
         return false;
     // A delay typed into the row survives the move.
     TakeTypedDelays();
-    const macros::MacroStepRow step = m_files.Steps()[std::size_t(from)];
-    RemoveStep(from);
+    auto& steps = m_files.Steps();
+    const macros::MacroStepRow step = steps[std::size_t(from)];
+    steps.erase(steps.begin() + from);
     to = std::clamp(to, 0, StepCount());
-    InsertStep(to, step);
+    steps.insert(steps.begin() + to, step);
+    if (ui::CListUI* list = List(kStepList))
+        list->RowsChanged();
     SelectStep(to);
     ScrollToSelectedSoon();
     SaveMacro();
@@ -845,10 +897,9 @@ bool CMacroControlUI::ReplaceSelected(const Json::Value& stepEvent) {
         return false;
     event["Button"] = stepEvent["Button"];
     event["Type"] = stepEvent["Type"];
-    macros::MacroStepRow step = m_files.Steps()[std::size_t(selected)];
-    step.eventText = EventText(event);
-    RemoveStep(selected);
-    InsertStep(selected, step);
+    SetStepEvent(selected, event);
+    if (ui::CListUI* list = List(kStepList))
+        list->RowsChanged();
     SelectStep(selected);
     return true;
 }

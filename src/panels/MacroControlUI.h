@@ -1,8 +1,9 @@
 // CMacroControlUI: the macro editor of a device page ("MacroControlItem",
 // built from "XML\\CustomControlXML\\MacroControl.xml"). The macro list and
 // the steps of the selected macro live in macros::MacroFiles; the step list
-// on screen mirrors its step rows one to one (each row's user data is the
-// step's event text, its "macro_delay" edit the delay being typed).
+// on screen shows its step rows, with controls only for the rows in view
+// (each row's user data is the step's event text, its "macro_delay" edit the
+// delay being typed).
 //
 // Recording: the window around the panel starts and stops the input hook;
 // the panel locks itself, turns each hook record into a step (repeat
@@ -15,6 +16,7 @@
 #include "macros/MacroFiles.h"
 #include "macros/RecordingSteps.h"
 #include "ui/UIContainer.h"
+#include "ui/UIList.h"
 
 #include <json/json.h>
 
@@ -25,8 +27,6 @@
 
 namespace ui {
 class CEditUI;
-class CListUI;
-class CListContainerElementUI;
 }  // namespace ui
 
 namespace panels {
@@ -43,7 +43,9 @@ struct MacroPrompts {
 // The file dialogs' filter for macro files.
 inline constexpr char kMacroFileFilter[] = "Macro Files(*.mac)";
 
-class CMacroControlUI : public ui::CHorizontalLayoutUI, public devices::IMacroPanel {
+class CMacroControlUI : public ui::CHorizontalLayoutUI,
+                        public devices::IMacroPanel,
+                        private ui::IListRowSource {
 public:
     static constexpr char kSkinFile[] = "XML\\CustomControlXML\\MacroControl.xml";
     static constexpr char kClassName[] = "MacroControl";
@@ -170,9 +172,14 @@ private:
     // 50 macros: says so and is true.
     bool SayIfListFull();
 
-    // Step rows on screen, kept in step with m_files.Steps().
+    // --- ui::IListRowSource: the step list's rows --------------------------------
+    int RowCount() const override { return StepCount(); }
+    ui::CControlUI* CreateRow() override;
+    void FillRow(ui::CControlUI* row, int index) override;
+    void ReleaseRow(ui::CControlUI* row, int index) override;
+
+    // The step list after the steps changed; selection cleared.
     void RebuildStepRows();
-    ui::CListContainerElementUI* MakeStepRow(const macros::MacroStepRow& step) const;
     void InsertStep(int index, const macros::MacroStepRow& step);
     void RemoveStep(int index);
     // The name label, action label and delay edit of step row `index`.

@@ -1,8 +1,11 @@
 #include "ui/UIList.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <utility>
 
 #include "ui/UIManager.h"
+#include "ui/UIScrollBar.h"
 
 namespace ui {
 
@@ -163,6 +166,10 @@ bool rowEvent(Row* row, CListElementBase* base, TEventUI& event, UINT& state) {
         case UIEVENT_KEYDOWN:
             if (row->IsEnabled() && event.key == Qt::Key_Return) {
                 row->Activate();
+                return true;
+            }
+            if (owner && owner->TakesRowKeys()) {
+                owner->DoOwnerEvent(event);
                 return true;
             }
             return false;
@@ -366,7 +373,7 @@ bool CListUI::Add(CControlUI* control) {
 }
 
 bool CListUI::AddAt(CControlUI* control, int index) {
-    if (!CVerticalLayoutUI::AddAt(control, index))
+    if (m_pSource || !CVerticalLayoutUI::AddAt(control, index))
         return false;
     if (CListElementBase* e = AsListElement(control)) {
         e->SetOwner(this);
@@ -385,7 +392,7 @@ bool CListUI::Remove(CControlUI* control, bool doNotDestroy) {
 }
 
 bool CListUI::RemoveAt(int index, bool doNotDestroy) {
-    if (!CVerticalLayoutUI::RemoveAt(index, doNotDestroy))
+    if (m_pSource || !CVerticalLayoutUI::RemoveAt(index, doNotDestroy))
         return false;
     if (index == m_iCurSel)
         m_iCurSel = -1;
@@ -397,10 +404,34 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy) {
 
 void CListUI::RemoveAll() {
     m_iCurSel = -1;
+    m_shownRow.clear();
+    // In virtual mode the controls go too (RemoveAt refuses there); the
+    // next layout makes the ones in view again.
+    IListRowSource* source = std::exchange(m_pSource, nullptr);
     CVerticalLayoutUI::RemoveAll();
+    m_pSource = source;
+    if (source)
+        NeedUpdate();
 }
 
 bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
+    if (m_pSource) {
+        if (index >= GetRowCount())
+            return false;
+        const int old = m_iCurSel;
+        m_iCurSel = std::max(-1, index);
+        MarkShownSelection();
+        if (m_iCurSel < 0)
+            return true;
+        EnsureItemVisible(index);
+        if (takeFocus)
+            if (CControlUI* c = GetRowControl(index))
+                c->SetFocus();
+        if (triggerEvent && old != index && m_pManager)
+            m_pManager->SendNotify(this, QString::fromLatin1(DUI_MSGTYPE_ITEMSELECT),
+                                   static_cast<WPARAM>(index), old);
+        return true;
+    }
     if (index < 0) {
         UnselectRows(this, -1, true);
         m_iCurSel = -1;
@@ -439,6 +470,12 @@ bool CListUI::SelectMultiItem(int index, bool triggerEvent) {
 }
 
 bool CListUI::UnSelectItem(int index, bool others) {
+    if (m_pSource) {
+        if (others ? index != m_iCurSel : index == m_iCurSel)
+            m_iCurSel = -1;
+        MarkShownSelection();
+        return true;
+    }
     UnselectRows(this, index, others);
     if (!others && index == m_iCurSel)
         m_iCurSel = -1;
@@ -446,12 +483,14 @@ bool CListUI::UnSelectItem(int index, bool others) {
 }
 
 void CListUI::SetMultiSelect(bool on) {
-    m_bMultiSelect = on;
+    m_bMultiSelect = on && !m_pSource;
     if (!on && m_iCurSel >= 0)
         UnSelectItem(m_iCurSel, true);
 }
 
 QVector<int> CListUI::GetSelectedItems() const {
+    if (m_pSource)
+        return m_iCurSel >= 0 ? QVector<int>{m_iCurSel} : QVector<int>{};
     QVector<int> out;
     for (int i = 0; i < GetCount(); ++i)
         if (CListElementBase* e = AsListElement(GetItemAt(i)); e && e->IsItemSelected())
@@ -468,6 +507,209 @@ void CListUI::SetAttribute(const QString& name, const QString& value) {
         SetMultiSelect(ParseBool(value));
     else
         CVerticalLayoutUI::SetAttribute(name, value);
+}
+
+// ---- virtual mode ----
+
+namespace {
+bool HoldsFocus(const QWidget* row) {
+    const QWidget* focus = row->window() ? row->window()->focusWidget() : nullptr;
+    return focus && (focus == row || row->isAncestorOf(focus));
+}
+}  // namespace
+
+void CListUI::SetRowSource(IListRowSource* source) {
+    if (source == m_pSource)
+        return;
+    m_pSource = nullptr;
+    RemoveAll();
+    m_pSource = source;
+    if (source)
+        m_bMultiSelect = false;
+    NeedUpdate();
+}
+
+int CListUI::GetRowCount() const {
+    return m_pSource ? std::max(0, m_pSource->RowCount()) : GetCount();
+}
+
+CControlUI* CListUI::GetRowControl(int index) const {
+    if (!m_pSource)
+        return GetItemAt(index);
+    if (index < 0)
+        return nullptr;
+    for (int i = 0; i < m_shownRow.size(); ++i)
+        if (m_shownRow[i] == index)
+            return m_items[i];
+    return nullptr;
+}
+
+void CListUI::ForEachShownRow(const std::function<void(CControlUI*, int)>& visit) const {
+    if (!m_pSource) {
+        for (int i = 0; i < GetCount(); ++i)
+            visit(m_items[i], i);
+        return;
+    }
+    for (int i = 0; i < m_shownRow.size(); ++i)
+        if (m_shownRow[i] >= 0)
+            visit(m_items[i], m_shownRow[i]);
+}
+
+void CListUI::EnsureItemVisible(int index) {
+    if (!m_pSource) {
+        EnsureVisible(GetItemAt(index));
+        return;
+    }
+    if (index < 0 || index >= GetRowCount() || !m_pVScroll || !m_pVScroll->IsVisible())
+        return;
+    const int h = std::max(1, Scale(m_info.nItemHeight));
+    const int view = ContentRect(m_rcItem, true).height();
+    const int top = index * h;
+    QSize pos = GetScrollPos();
+    if (top < pos.height())
+        pos.setHeight(top);
+    else if (top + h > pos.height() + view)
+        pos.setHeight(top + h - view);
+    else
+        return;
+    SetScrollPos(pos);
+}
+
+void CListUI::RowsChanged() {
+    if (!m_pSource)
+        return;
+    // Every control is filled again, nothing given back: the model moved.
+    bool focusInRows = false;
+    for (int i = 0; i < m_shownRow.size(); ++i) {
+        focusInRows = focusInRows || (m_shownRow[i] >= 0 && HoldsFocus(m_items[i]));
+        m_shownRow[i] = -1;
+    }
+    if (m_iCurSel >= GetRowCount())
+        m_iCurSel = -1;
+    // The focus leaves the rows: its control may show another row now, and
+    // keys typed next must not change that one.
+    if (focusInRows)
+        SetFocus();
+    if (!m_rcItem.isEmpty())
+        SetPos(m_rcItem, true);
+    else
+        NeedUpdate();
+}
+
+void CListUI::MarkShownSelection() {
+    for (int i = 0; i < m_shownRow.size(); ++i) {
+        CListElementBase* e = AsListElement(m_items[i]);
+        const bool selected = m_shownRow[i] >= 0 && m_shownRow[i] == m_iCurSel;
+        if (e && e->IsItemSelected() != selected) {
+            e->MarkSelected(selected);
+            m_items[i]->Invalidate();
+        }
+    }
+}
+
+QSize CListUI::LayoutChildren(const QRect& rc) {
+    if (!m_pSource)
+        return CVerticalLayoutUI::LayoutChildren(rc);
+    const int h = std::max(1, Scale(m_info.nItemHeight));
+    const int count = GetRowCount();
+    // rc is the content area moved up by the scroll position.
+    const int scroll = GetScrollPos().height();
+    const int first = std::clamp(scroll / h, 0, count);
+    const int end = std::clamp((scroll + std::max(0, rc.height()) + h - 1) / h, first, count);
+
+    // Controls showing rows now out of view give them back, except one
+    // holding the keyboard focus: it keeps its row (laid out of view) so
+    // what is typed next still goes to that row.
+    for (int i = 0; i < m_shownRow.size(); ++i) {
+        const int shown = m_shownRow[i];
+        if (shown < 0 || (shown >= first && shown < end))
+            continue;
+        if (shown < count && HoldsFocus(m_items[i])) {
+            m_items[i]->SetPos(QRect(rc.left(), rc.top() + shown * h, rc.width(), h));
+            continue;
+        }
+        if (shown < count)
+            m_pSource->ReleaseRow(m_items[i], shown);
+        m_shownRow[i] = -1;
+    }
+    for (int index = first; index < end; ++index) {
+        int slot = static_cast<int>(m_shownRow.indexOf(index));
+        if (slot < 0) {
+            slot = static_cast<int>(m_shownRow.indexOf(-1));
+            if (slot < 0) {
+                CControlUI* row = m_pSource->CreateRow();
+                CListElementBase* e = AsListElement(row);
+                if (!row || !e || !CVerticalLayoutUI::AddAt(row, GetCount())) {
+                    delete row;
+                    break;
+                }
+                e->SetOwner(this);
+                m_shownRow.push_back(-1);
+                slot = static_cast<int>(m_shownRow.size()) - 1;
+            }
+            CControlUI* row = m_items[slot];
+            m_shownRow[slot] = index;
+            if (CListElementBase* e = AsListElement(row)) {
+                e->SetIndex(index);
+                e->MarkSelected(index == m_iCurSel);
+            }
+            m_pSource->FillRow(row, index);
+            row->Invalidate();
+        }
+        CControlUI* row = m_items[slot];
+        row->SetInternVisible(true);
+        row->SetPos(QRect(rc.left(), rc.top() + index * h, rc.width(), h));
+    }
+    // Spare controls wait hidden, out of the way.
+    for (int i = 0; i < m_shownRow.size(); ++i)
+        if (m_shownRow[i] < 0) {
+            m_items[i]->SetInternVisible(false);
+            if (CListElementBase* e = AsListElement(m_items[i]))
+                e->SetIndex(-1);
+        }
+    return {rc.width(), count * h};
+}
+
+bool CListUI::MoveSelectionByKey(int key) {
+    const int count = GetRowCount();
+    if (count == 0)
+        return false;
+    const int h = std::max(1, Scale(m_info.nItemHeight));
+    const int page = std::max(1, ContentRect(m_rcItem, true).height() / h - 1);
+    const int at = m_iCurSel;
+    int to = at;
+    switch (key) {
+        case Qt::Key_Up:
+            to = at < 0 ? 0 : at - 1;
+            break;
+        case Qt::Key_Down:
+            to = at + 1;
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = count - 1;
+            break;
+        case Qt::Key_PageUp:
+            to = at - page;
+            break;
+        case Qt::Key_PageDown:
+            to = at + page;
+            break;
+        default:
+            return false;
+    }
+    to = std::clamp(to, 0, count - 1);
+    if (to != at)
+        SelectItem(to, true, true);
+    return true;
+}
+
+void CListUI::DoEvent(TEventUI& event) {
+    if (m_pSource && event.Type == UIEVENT_KEYDOWN && MoveSelectionByKey(event.key))
+        return;
+    CVerticalLayoutUI::DoEvent(event);
 }
 
 }  // namespace ui

@@ -4,7 +4,16 @@
 // from the list, wParam = new index, lParam = old), releasing gives
 // "itemclick" and a double click "itemactivate" (both from the row).
 // Selecting from code notifies only when asked.
+//
+// Virtual mode (SetRowSource): for long lists of rows of one height. The
+// rows live in a model the source answers for; the list makes controls only
+// for the rows that can be seen and fills them again as it scrolls.
+// Selection, hover, clicks, double clicks, the scroll bar and the
+// notifications work as in a plain list, with model row indexes; Up, Down,
+// Home, End, Page Up and Page Down move the selection.
 #pragma once
+
+#include <functional>
 
 #include "ui/UIContainer.h"
 #include "ui/UILabel.h"
@@ -40,6 +49,26 @@ public:
     virtual bool IsMultiSelect() const = 0;
     virtual CPaintManagerUI* GetOwnerManager() const = 0;
     virtual void DoOwnerEvent(TEventUI& event) = 0;
+    // Whether the owner moves its selection with the arrow keys a focused
+    // row receives.
+    virtual bool TakesRowKeys() const { return false; }
+};
+
+// The model behind a list in virtual mode.
+class IListRowSource {
+public:
+    virtual ~IListRowSource() = default;
+    virtual int RowCount() const = 0;
+    // A new, empty row control (a list element); the list owns it.
+    virtual CControlUI* CreateRow() = 0;
+    // `row` shows model row `index` from now on.
+    virtual void FillRow(CControlUI* row, int index) = 0;
+    // `row` stops showing model row `index` because it scrolled away: what
+    // was typed into it goes back to the model.
+    virtual void ReleaseRow(CControlUI* row, int index) {
+        (void)row;
+        (void)index;
+    }
 };
 
 class CListElementBase {
@@ -50,6 +79,8 @@ public:
     int GetIndex() const { return m_iIndex; }
     void SetIndex(int index) { m_iIndex = index; }
     bool IsItemSelected() const { return m_bSelected; }
+    // Sets the mark alone (the owner already knows).
+    void MarkSelected(bool selected) { m_bSelected = selected; }
     // Marks the row; selecting also tells the owner (which clears the others).
     virtual bool Select(bool select = true, bool triggerEvent = false) = 0;
 
@@ -113,13 +144,42 @@ public:
     QVector<int> GetSelectedItems() const;
     CPaintManagerUI* GetOwnerManager() const override { return m_pManager; }
     void DoOwnerEvent(TEventUI& event) override { DoEvent(event); }
+    bool TakesRowKeys() const override { return m_pSource != nullptr; }
     void SetAttribute(const QString& name, const QString& value) override;
+    void DoEvent(TEventUI& event) override;
+
+    // Virtual mode with `source` (kept, not owned); null returns to plain
+    // rows. Either way the rows there were go. In virtual mode Add, AddAt,
+    // Remove and RemoveAt refuse, multiple selection is off, GetCount and
+    // GetItemAt see only the controls made for the rows in view.
+    void SetRowSource(IListRowSource* source);
+    bool IsVirtual() const { return m_pSource != nullptr; }
+    // The source's rows changed (count, order or content): every row in
+    // view is filled again and the scroll range follows. What was typed
+    // into the rows must be in the model before.
+    void RowsChanged();
+    // Rows in either mode; the control showing row `index`, null when none
+    // does (out of view in virtual mode).
+    int GetRowCount() const;
+    CControlUI* GetRowControl(int index) const;
+    // Every control that shows a row, with the row's index.
+    void ForEachShownRow(const std::function<void(CControlUI*, int)>& visit) const;
+    // Scrolls so that row `index` is fully in view.
+    void EnsureItemVisible(int index);
 
 protected:
+    QSize LayoutChildren(const QRect& rc) override;
     void Reindex();
     TListInfoUI m_info;
     int m_iCurSel = -1;
     bool m_bMultiSelect = false;
+
+private:
+    // Virtual mode: the row index each control of m_items shows (-1: none).
+    void MarkShownSelection();
+    bool MoveSelectionByKey(int key);
+    IListRowSource* m_pSource = nullptr;
+    QVector<int> m_shownRow;
 };
 
 // Reads the list-row attributes ("itemfont", "itemtextcolor", ...) into info.

@@ -3,17 +3,23 @@
 // a side button and downloaded; a flood of input stopped; deleting a macro
 // renumbers the keys of every profile.
 #include "DeviceWindowFixture.h"
+#include "MacroTestSupport.h"
 
+#include "app/KeyCapture.h"
 #include "app/KeyRoutes.h"
 #include "app/MacroRoutes.h"
+#include "app/MainMessages.h"
 #include "macros/FakeInputHook.h"
+#include "panels/KeyActionCodes.h"
 #include "panels/MacroControlUI.h"
 #include "profiles/CBasicProfiledata.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/MacroEvent.h"
 #include "profiles/ProfileList.h"
+#include "ui/UICombo.h"
 
 #include <unistd.h>
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -29,19 +35,8 @@ namespace {
 constexpr std::uint16_t kKeyLeftCtrl = 29, kKeyC = 46, kKeyA = 30;
 constexpr std::uint16_t kBtnRight = 0x111;
 
-macros::InputEvent Key(std::uint16_t code, bool down, std::uint32_t t) {
-    macros::InputEvent e;
-    e.code = code;
-    e.down = down;
-    e.timeMs = t;
-    return e;
-}
-
-macros::InputEvent Button(std::uint16_t code, bool down, std::uint32_t t) {
-    macros::InputEvent e = Key(code, down, t);
-    e.kind = macros::InputEvent::Kind::Button;
-    return e;
-}
+using macrotest::Button;
+using macrotest::Key;
 
 struct KeyHost : app::KeyRouteHost {
     devices::CVelmoraMouseDevice* mouse = nullptr;
@@ -88,6 +83,25 @@ protected:
         profiles::CBasicProfiledata record;
         record.LoadOtherProfileDocument(path);
         return record.GetOtherKeyAssignments();
+    }
+
+    // The key panel's key edit of side button 4, focused in the active window.
+    ui::CEditUI* FocusKeyEdit() {
+        Click("key_Op_tab");
+        Click("key_4");
+        auto* combo = FindAs<ui::CComboUI>("keyset_function_combo");
+        auto* edit = FindAs<ui::CEditUI>(app::KeyCapture::kCaptureEditName);
+        if (mouse->GetSelectedKey() != 4 || !combo || !edit)
+            return nullptr;
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (combo->GetItemAt(i)->GetUserData().toInt() == panels::keycodes::kFnKeyboard)
+                combo->SelectItem(i, false, true);
+        window->GetPaintManager().UpdateLayout();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        edit->SetFocus();
+        return testsupport::SpinUntil([&] { return edit->GetLineEdit()->hasFocus(); }) ? edit
+                                                                                       : nullptr;
     }
 
     devices::CVelmoraMouseDevice* mouse = nullptr;
@@ -160,16 +174,7 @@ TEST_F(MacroEndToEnd, ARecordedMacroIsSavedPutOnASideButtonAndReachesTheMouse) {
     app::KeyRoutes routes(host);
     routes.DownloadKeys();
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(',').toStdString();
-    const std::vector<uint8_t> image = Virtual(sim::DeviceKind::Mouse)->RegionBytes("macro");
-    ASSERT_GE(image.size(), 16u + 6 + 24);
-    EXPECT_EQ(image[0] | image[1] << 8, 0x55AA);
-    EXPECT_EQ(image[4] | image[5] << 8, 1);  // one macro
-    const int at = image[16] | image[17] << 8;
-    EXPECT_EQ(image[std::size_t(at)] | image[std::size_t(at) + 1] << 8, 6);
-    // Event 1: delay 60, key press (Type 10 with bit 7), usage of C.
-    const std::size_t e1 = std::size_t(at) + 4 + 4;
-    EXPECT_EQ((std::vector<uint8_t>{image.begin() + e1, image.begin() + e1 + 4}),
-              (std::vector<uint8_t>{60, 0, 0x8A, 6}));
+    macrotest::ExpectOneCtrlCMacro(Virtual(sim::DeviceKind::Mouse)->RegionBytes("macro"), 6);
 }
 
 TEST_F(MacroEndToEnd, StoppingDuringAFloodLeavesNothingRunning) {
@@ -197,6 +202,75 @@ TEST_F(MacroEndToEnd, StoppingDuringAFloodLeavesNothingRunning) {
     QTest::qWait(100);
     EXPECT_EQ(panel->StepCount(), steps);
     EXPECT_EQ(SavedEvents().size(), Json::ArrayIndex(steps));
+}
+
+TEST_F(MacroEndToEnd, TheKeyEditTakesKeysFromTheHookWhileItHasTheFocus) {
+    macros::CDeviceHook& hook = window->MacroRouting().Hook();
+    ui::CEditUI* edit = FocusKeyEdit();
+    ASSERT_TRUE(edit);
+
+    // Focus on the edit: the hook runs in single-key mode.
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return hook.IsInstalled(); }));
+    EXPECT_EQ(hook.Mode(), macros::kHookSingleKey);
+    EXPECT_EQ(hook.BackendName(), QStringLiteral("fake"));
+    ASSERT_TRUE(Fake()->Inject(Key(kKeyC, true, 1)));
+    ASSERT_TRUE(Fake()->Inject(Key(kKeyC, false, 2)));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return edit->GetText() == QStringLiteral("C"); }));
+    const std::uint64_t delivered = hook.DeliveredCount();
+    // The same key as the window sees it is swallowed, not taken again: the
+    // window's own key events go nowhere while the hook delivers.
+    QTest::keyClick(edit->GetLineEdit(), Qt::Key_A);
+    QTest::qWait(50);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("C"));
+    EXPECT_EQ(hook.DeliveredCount(), delivered);
+
+    // Focus gone: the hook is off and its keys are nobody's.
+    edit->GetLineEdit()->clearFocus();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return !hook.IsInstalled(); }));
+    EXPECT_FALSE(Fake()->Inject(Key(kKeyA, true, 3)));
+    QTest::qWait(50);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("C"));
+
+    // A recording keeps the hook: the switch's "on" leaves it alone.
+    Click("macro_Op_tab");
+    Click("macro_btn_name_add");
+    Click("macro_btn_starredio");
+    ASSERT_TRUE(window->MacroRouting().IsRecording());
+    window->HandleMessage(app::WM_HOOK_SWITCH, 1, 0);
+    EXPECT_EQ(hook.Mode(), macros::kHookMacroAppend);
+    ASSERT_TRUE(Fake()->Inject(Key(kKeyA, true, 10)));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return panel->StepCount() == 1; }));
+    EXPECT_EQ(edit->GetText(), QStringLiteral("C"));
+    Click("macro_btn_stopredio");
+    EXPECT_FALSE(hook.IsInstalled());
+}
+
+TEST_F(MacroEndToEnd, AKeyEditWhoseHookIsRefusedCapturesThroughTheWindow) {
+    macros::CDeviceHook& hook = window->MacroRouting().Hook();
+    Fake()->SetStartResult(macros::HookStartResult::Refused(
+        QStringLiteral("macro_hook_no_input_access"), QStringLiteral("no access")));
+    messages.clear();
+    ui::CEditUI* edit = FocusKeyEdit();
+    ASSERT_TRUE(edit);
+    QTest::qWait(20);
+    Fake()->SetStartResult(macros::HookStartResult::Ok());
+    EXPECT_FALSE(hook.IsInstalled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    QTest::keyClick(edit->GetLineEdit(), Qt::Key_B);
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return edit->GetText() == QStringLiteral("B"); }));
+
+    // The hook's window backend hears the keys the window gets, silently.
+    edit->GetLineEdit()->clearFocus();
+    qputenv("NUVARO_INPUT_BACKEND", "window");
+    edit->SetFocus();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return hook.IsInstalled(); }));
+    qputenv("NUVARO_INPUT_BACKEND", "fake");
+    EXPECT_EQ(hook.BackendName(), QStringLiteral("window"));
+    const std::uint64_t delivered = hook.DeliveredCount();
+    QTest::keyClick(edit->GetLineEdit(), Qt::Key_D);
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return edit->GetText() == QStringLiteral("D"); }));
+    EXPECT_EQ(hook.DeliveredCount(), delivered + 2);  // press and release, one path
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
 }
 
 TEST_F(MacroEndToEnd, ARefusedCaptureUnlocksAndSaysWhy) {

@@ -91,7 +91,7 @@ struct MacroPanel {
     // The delay edit of step row i.
     ui::CEditUI* DelayEdit(int i) const {
         auto* list = As<ui::CListUI>("macro_action_list");
-        auto* row = dynamic_cast<ui::CContainerUI*>(list->GetItemAt(i));
+        auto* row = dynamic_cast<ui::CContainerUI*>(list->GetRowControl(i));
         return row ? dynamic_cast<ui::CEditUI*>(row->GetItemAt(2)) : nullptr;
     }
     // "down A/4" for a key step: action, button, type.
@@ -392,6 +392,44 @@ TEST(MacroPanel, TheStepListHoldsAtMost4000Steps) {
     EXPECT_FALSE(p.Key(m, kScanB, false, 2));
     p.panel->StopRecording();
     EXPECT_EQ(p.SavedEvents().size(), Json::ArrayIndex(CMacroControlUI::kMaxSteps));
+}
+
+TEST(MacroPanel, ALongMacroHasControlsOnlyForTheStepsInViewAndKeepsTypedDelays) {
+    MacroPanel p;
+    p.NewMacro();
+    Json::Value file(Json::objectValue);
+    for (int i = 0; i < CMacroControlUI::kMaxSteps; ++i) {
+        Json::Value event(Json::objectValue);
+        event["Action"] = "down";
+        event["Button"] = 4 + i % 26;
+        event["Type"] = 10;
+        event["Delay"] = "1";
+        file["Events"].append(event);
+    }
+    ASSERT_EQ(profiles::WriteJsonFile(p.panel->Files().MacroFilePath(0), file), 0);
+    p.panel->ShowSelectedMacro();
+    auto* list = p.As<ui::CListUI>("macro_action_list");
+    ASSERT_EQ(list->GetRowCount(), CMacroControlUI::kMaxSteps);
+    EXPECT_LT(list->GetCount(), 40);
+
+    // A delay typed into a step survives the step scrolling out of view.
+    ASSERT_TRUE(p.DelayEdit(1));
+    p.DelayEdit(1)->SetText(QStringLiteral("123"));
+    p.panel->SelectStep(3999);
+    EXPECT_FALSE(p.DelayEdit(1));
+    ASSERT_TRUE(p.DelayEdit(3999));
+    EXPECT_EQ(p.panel->StepNameId(3999), QStringLiteral("keyboard_key_V"));  // usage 4 + 21
+    EXPECT_EQ(p.panel->StepActionText(3999), QStringLiteral("macro_action_down"));
+    EXPECT_TRUE(p.panel->MoveStepTop());
+    EXPECT_EQ(p.panel->GetSelectedStep(), 0);
+    EXPECT_TRUE(p.DelayEdit(0));
+    const Json::Value saved = p.SavedEvents();
+    ASSERT_EQ(saved.size(), Json::ArrayIndex(CMacroControlUI::kMaxSteps));
+    EXPECT_EQ(saved[0]["Button"].asInt(), 4 + 3999 % 26);
+    EXPECT_EQ(saved[2]["Delay"], Json::Value("123"));
+    EXPECT_TRUE(p.panel->DeleteAllSteps());
+    EXPECT_EQ(list->GetRowCount(), 0);
+    EXPECT_FALSE(p.DelayEdit(0));
 }
 
 TEST(MacroPanel, MovesKeepTypedDelaysAndSave) {
