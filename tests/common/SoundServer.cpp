@@ -190,6 +190,15 @@ QProcessEnvironment PrivateSoundServer::Environment() const {
     return env;
 }
 
+void PrivateSoundServer::ExportEnvironment() const {
+    const QProcessEnvironment env = Environment();
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                             "PIPEWIRE_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_SERVER"})
+        qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
+    for (const char* name : {"PULSE_SINK", "PULSE_SOURCE", "PIPEWIRE_REMOTE", "PULSE_COOKIE"})
+        qunsetenv(name);
+}
+
 bool PrivateSoundServer::Running() const {
     if (processes_.empty())
         return false;
@@ -374,17 +383,40 @@ void PrivateSoundServer::Stop() {
     StopProcesses();
 }
 
-bool PrivateSoundServer::AddNullSink(const QString& name) {
-    PulseClient client(ServerAddress());
+namespace {
+
+bool LoadModule(const QString& server, const char* module, const QString& args) {
+    PulseClient client(server);
     if (!client.Ready())
         return false;
-    const QByteArray args =
-        QStringLiteral("sink_name=%1 sink_properties=device.description=%1").arg(name).toUtf8();
+    const QByteArray text = args.toUtf8();
     uint32_t index = PA_INVALID_INDEX;
     client.Wait(pa_context_load_module(
-        client.Context(), "module-null-sink", args.constData(),
+        client.Context(), module, text.constData(),
         [](pa_context*, uint32_t idx, void* out) { *static_cast<uint32_t*>(out) = idx; }, &index));
     return index != PA_INVALID_INDEX;
+}
+
+}  // namespace
+
+bool PrivateSoundServer::AddNullSink(const QString& name, const QString& properties) {
+    QString sinkProperties = QStringLiteral("device.description=") + name;
+    if (!properties.isEmpty())
+        sinkProperties += QLatin1Char(' ') + properties;
+    return LoadModule(
+        ServerAddress(), "module-null-sink",
+        QStringLiteral("sink_name=%1 sink_properties=\"%2\"").arg(name, sinkProperties));
+}
+
+bool PrivateSoundServer::AddVirtualSource(const QString& name) {
+    // PipeWire's pulse server makes any media class with its null sink;
+    // PulseAudio has a module of its own.
+    if (IsPipeWire())
+        return LoadModule(
+            ServerAddress(), "module-null-sink",
+            QStringLiteral("sink_name=%1 media.class=Audio/Source/Virtual").arg(name));
+    return LoadModule(ServerAddress(), "module-null-source",
+                      QStringLiteral("source_name=%1").arg(name));
 }
 
 bool PrivateSoundServer::RemoveSink(const QString& name) {
