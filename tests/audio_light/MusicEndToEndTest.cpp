@@ -112,15 +112,30 @@ protected:
         std::thread thread_;
     };
 
+    struct Reaction {
+        std::chrono::milliseconds keys{-1};      // both lights above quiet
+        std::chrono::milliseconds launched{-1};  // a helper other than `oldPid` runs
+        std::chrono::milliseconds firstFrame{-1};
+    };
     // Waits, with tones playing, until both the page and the device light
-    // above `quiet`; the time it took, or nothing.
-    std::optional<std::chrono::milliseconds> KeysReactWithin(std::chrono::seconds limit,
-                                                             const Light& quiet) {
+    // above `quiet`; when and how that came about, or nothing.
+    std::optional<Reaction> KeysReactWithin(std::chrono::seconds limit, const Light& quiet,
+                                            qint64 oldPid = 0) {
         const auto start = Clock::now();
+        const auto since = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        };
         TonePlayer tones(150, 2, /*once=*/false);
         Light most;
+        Reaction r;
+        const int deliveries = window->Music().Deliveries();
         const bool reacted = testsupport::SpinUntil(
             [&] {
+                const qint64 pid = window->Music().Launcher().ProcessId();
+                if (r.launched.count() < 0 && pid > 0 && pid != oldPid)
+                    r.launched = since();
+                if (r.firstFrame.count() < 0 && window->Music().Deliveries() != deliveries)
+                    r.firstFrame = since();
                 const Light l = Now();
                 most.page = std::max(most.page, l.page);
                 most.device = std::max(most.device, l.device);
@@ -133,7 +148,8 @@ protected:
                       << window->Music().Deliveries() << "\n";
             return std::nullopt;
         }
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        r.keys = since();
+        return r;
     }
 
     static PrivateSoundServer* server_;
@@ -216,11 +232,19 @@ TEST_F(MusicEndToEnd, AToneLightsTheKeysAndAKilledHelperComesBack) {
     const qint64 pid = window->Music().Launcher().ProcessId();
     ASSERT_GT(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
-    const auto again = KeysReactWithin(10s, quiet);
+    const auto again = KeysReactWithin(10s, quiet, pid);
     ASSERT_TRUE(again);
-    EXPECT_NE(window->Music().Launcher().ProcessId(), pid);
-    std::cout << "keys reacted again " << again->count() << " ms after the kill\n";
-    EXPECT_LE(*again, 3000ms);
+    std::cout << "after the kill: new helper at " << again->launched.count()
+              << " ms, its first frame at " << again->firstFrame.count() << " ms, keys reacted at "
+              << again->keys.count() << " ms\n";
+    // The watchdog looks once a second.
+    EXPECT_GE(again->launched.count(), 0);
+    EXPECT_LE(again->launched, 1500ms);
+    // PulseAudio's null sink runs in blocks of up to 2 s until a monitor
+    // asks for less, so a new recording's first frame may wait that long
+    // there (real outputs and PipeWire's null sink start at once).
+    const auto serverStart = server_->IsPipeWire() ? 0ms : 2000ms;
+    EXPECT_LE(again->keys, 3000ms + serverStart);
 }
 
 }  // namespace
