@@ -90,10 +90,10 @@ class CMainWnd : public ui::WindowImplBase,
                  private appearance::SkinReceiver {
 public:
     struct Options {
-        bool startDiscovery = true;  // slot 0 polls for devices
-        bool startLightSync = true;  // slot 8 draws synchronised lighting
+        bool startDiscovery = true;    // slot 0 polls for devices
+        bool startLightSync = true;    // slot 8 draws synchronised lighting
         bool startAudioHelper = true;  // the capture helper and its watchdog (slot 1)
-        bool watchPower = true;      // subscribe to logind
+        bool watchPower = true;        // subscribe to logind
         // Start hidden in the tray: neither the first discovery pass nor a
         // device arrival shows the window until the user opens it. Without
         // a tray the start is a normal one.
@@ -151,6 +151,8 @@ public:
     void SetDevicesPreview(int flag);
     void SetDevicesHidden(int flag);
     void ApplyWindowDpi();
+    // Posts WM_DPICHANGED with the window's DPI to every open dialog.
+    void TellSecondaryWindowsDpi();
     void BringForward();
     // The skin picker's choice: a colour for "root" (no picture), or a
     // picture (relative to the skin folder or a full path) with no colour.

@@ -1,8 +1,8 @@
 // The message catalogue of the main window.
 #include "app/MainWnd.h"
 
-#include "app/MacroRoutes.h"
 #include "app/HeadsetRoutes.h"
+#include "app/MacroRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/ModelTable.h"
 #include "app/MusicLight.h"
@@ -41,6 +41,7 @@ ui::LRESULT CMainWnd::HandleMessage(ui::UINT msg, ui::WPARAM wParam, ui::LPARAM 
         dpi_ = m_pm.GetDPI();
         CenterOnWorkArea();
         m_pm.NeedUpdate();
+        TellSecondaryWindowsDpi();
         platform::DebugLine(QStringLiteral("界面 DPI 发生变化"));
         return 0;
     }
