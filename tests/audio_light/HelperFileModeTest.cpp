@@ -1,6 +1,7 @@
 // The capture helper's analysis, seen through its file mode on generated
 // signals: what a main program would receive for that sound.
 #include "HelperSupport.h"
+#include "MusicLikeMix.h"
 #include "SoundServer.h"
 #include "SpectrumAnalyzer.h"
 
@@ -105,6 +106,24 @@ TEST(HelperFileMode, EqualSinesRiseThreeDecibelsAnOctave) {
     const double octaves = std::log2(audiorecord::SpectrumAnalyzer::BarCentreHz(20) /
                                      audiorecord::SpectrumAnalyzer::BarCentreHz(8));
     EXPECT_NEAR(high - low, 300 * octaves, 60);
+}
+
+TEST(HelperFileMode, MusicMovesTheBarsOverMostOfTheirHeightAfterTheDifferenceStep) {
+    // Ordinary loudness; what the keyboard gets is the change from frame to
+    // frame, every third frame.
+    for (const double rmsDb : {-20.0, -17.0, -14.0}) {
+        SCOPED_TRACE(rmsDb);
+        const FileModeRun run = RunFileMode(musicmix::MusicLikeMix(rmsDb));
+        ASSERT_EQ(run.exitCode, 0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(run.stdoutBytes.constData());
+        const musicmix::BarReach reach =
+            musicmix::MeasureReach({bytes, size_t(run.stdoutBytes.size())});
+        ASSERT_GT(reach.deliveries, 200u);
+        EXPECT_GE(reach.p99, 0.7);
+        EXPECT_GE(reach.BarsReaching(0.5), 10);
+        // Steady parts stay low: the bars move rather than stand full.
+        EXPECT_LE(reach.p50, 0.1);
+    }
 }
 
 TEST(HelperFileMode, FullScaleSquareWavesStayInRange) {
