@@ -128,13 +128,17 @@ protected:
         TonePlayer tones(150, 2, /*once=*/false);
         Light most;
         Reaction r;
-        const int deliveries = window->Music().Deliveries();
+        int deliveries = window->Music().Deliveries();
         const bool reacted = testsupport::SpinUntil(
             [&] {
                 const qint64 pid = window->Music().Launcher().ProcessId();
-                if (r.launched.count() < 0 && pid > 0 && pid != oldPid)
+                if (r.launched.count() < 0 && pid > 0 && pid != oldPid) {
                     r.launched = since();
-                if (r.firstFrame.count() < 0 && window->Music().Deliveries() != deliveries)
+                    deliveries = window->Music().Deliveries();
+                }
+                // The first frame of the helper now running.
+                if (r.launched.count() >= 0 && r.firstFrame.count() < 0 &&
+                    window->Music().Deliveries() != deliveries)
                     r.firstFrame = since();
                 const Light l = Now();
                 most.page = std::max(most.page, l.page);
