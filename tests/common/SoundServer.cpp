@@ -249,6 +249,7 @@ bool PrivateSoundServer::StartProcess(const QString& program, const QStringList&
                                       const QProcessEnvironment& extra) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = Environment();
+    env.insert(serverEnv_);
     env.insert(extra);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -279,6 +280,8 @@ bool PrivateSoundServer::StartPipeWire() {
         return false;
     QProcessEnvironment wpEnv;
     wpEnv.insert(QStringLiteral("WIREPLUMBER_CONFIG_DIR"), wpConfig);
+    if (!StartSessionBusIfNone())
+        return false;
     const bool started = StartProcess(pipewire, {});
     if (started) {
         QElapsedTimer timer;
@@ -306,6 +309,29 @@ bool PrivateSoundServer::StartPipeWire() {
         }
         QThread::msleep(100);
     }
+    return true;
+}
+
+bool PrivateSoundServer::StartSessionBusIfNone() {
+    // WirePlumber needs a session bus; without one (a plain ctest run, CI)
+    // the server gets a private one.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !serverEnv_.isEmpty())
+        return true;
+    const QString daemon = FindExecutable("dbus-daemon");
+    if (daemon.isEmpty()) {
+        error_ = QStringLiteral("no session bus and no dbus-daemon to start one");
+        return false;
+    }
+    const QString socket = RuntimeDir() + QStringLiteral("/bus");
+    if (!StartProcess(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                               QStringLiteral("--address=unix:path=") + socket}))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(socket) && timer.elapsed() < 5000)
+        QThread::msleep(20);
+    serverEnv_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                      QStringLiteral("unix:path=") + socket);
     return true;
 }
 
@@ -365,6 +391,7 @@ QString PrivateSoundServer::LogTail(const QString& program) const {
 }
 
 void PrivateSoundServer::StopProcesses() {
+    serverEnv_ = {};
     // Reverse order: the pulse server before the daemon it talks to.
     while (!processes_.empty()) {
         QProcess& process = *processes_.back();

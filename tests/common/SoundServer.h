@@ -66,6 +66,8 @@ public:
 private:
     bool StartPipeWire();
     bool StartPulseAudio();
+    // A private session bus for the server's programs when the test has none.
+    bool StartSessionBusIfNone();
     bool StartProcess(const QString& program, const QStringList& args,
                       const QProcessEnvironment& extra = {});
     bool WaitUntilReachable(int timeoutMs);
@@ -77,6 +79,7 @@ private:
     QString which_;
     QString error_;
     std::vector<std::unique_ptr<QProcess>> processes_;
+    QProcessEnvironment serverEnv_;  // extra environment of the server's programs
 };
 
 // A tone of `hz` at `amplitude` (0..1 of full scale) switched on and off
