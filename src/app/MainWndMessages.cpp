@@ -1,8 +1,8 @@
 // The message catalogue of the main window.
 #include "app/MainWnd.h"
 
-#include "app/HeadsetRoutes.h"
 #include "app/MacroRoutes.h"
+#include "app/HeadsetRoutes.h"
 #include "app/MainRouteActions.h"
 #include "app/ModelTable.h"
 #include "app/MusicLight.h"
