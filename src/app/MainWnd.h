@@ -90,10 +90,10 @@ class CMainWnd : public ui::WindowImplBase,
                  private appearance::SkinReceiver {
 public:
     struct Options {
-        bool startDiscovery = true;    // slot 0 polls for devices
-        bool startLightSync = true;    // slot 8 draws synchronised lighting
+        bool startDiscovery = true;  // slot 0 polls for devices
+        bool startLightSync = true;  // slot 8 draws synchronised lighting
         bool startAudioHelper = true;  // the capture helper and its watchdog (slot 1)
-        bool watchPower = true;        // subscribe to logind
+        bool watchPower = true;      // subscribe to logind
         // Start hidden in the tray: neither the first discovery pass nor a
         // device arrival shows the window until the user opens it. Without
         // a tray the start is a normal one.
