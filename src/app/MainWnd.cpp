@@ -540,6 +540,14 @@ void CMainWnd::ApplyWindowDpi() {
         showMinimized();  // back where it was: without a tray, hiding would lose it
     else if (!wasShown && isVisible())
         hide();
+    TellSecondaryWindowsDpi();
+}
+
+void CMainWnd::TellSecondaryWindowsDpi() {
+    // Open dialogs take the new DPI too (each sized for it by its own rule).
+    for (auto& w : secondary_)
+        if (w)
+            w->PostMessage(ui::WM_DPICHANGED, ui::WPARAM(dpi_), 0);
 }
 
 void CMainWnd::ApplySkinBackground(bool isColour, ui::DWORD colour, const QString& picture) {

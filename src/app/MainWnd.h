@@ -151,6 +151,8 @@ public:
     void SetDevicesPreview(int flag);
     void SetDevicesHidden(int flag);
     void ApplyWindowDpi();
+    // Posts WM_DPICHANGED with the window's DPI to every open dialog.
+    void TellSecondaryWindowsDpi();
     void BringForward();
     // The skin picker's choice: a colour for "root" (no picture), or a
     // picture (relative to the skin folder or a full path) with no colour.

@@ -43,6 +43,7 @@ ui::LRESULT CMainWnd::HandleMessage(ui::UINT msg, ui::WPARAM wParam, ui::LPARAM 
         dpi_ = m_pm.GetDPI();
         CenterOnWorkArea();
         m_pm.NeedUpdate();
+        TellSecondaryWindowsDpi();
         platform::DebugLine(QStringLiteral("界面 DPI 发生变化"));
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "appearance/MusicWnd.h"
 
+#include "appearance/AboutWnd.h"
 #include "appearance/MsgWnd.h"
 #include "platform/Debug.h"
 #include "ui/UIButton.h"
@@ -119,12 +120,50 @@ void CMusicWnd::Accept() {
     for (int i = 0; i < audiolight::kStyleCount; ++i)
         NameLeft(i);
     if (m_apply && !m_apply(m_info)) {
-        if (ui::CControlUI* error = FindControl(QStringLiteral("music_error_text")))
-            error->SetText(
-                ui::CResourceManager::GetInstance()->GetText(QStringLiteral("music_save_failed")));
+        m_errorTextId = QStringLiteral("music_save_failed");
+        ShowError();
         return;
     }
     Close(kAccepted);
+}
+
+void CMusicWnd::ShowError() {
+    if (ui::CControlUI* error = FindControl(QStringLiteral("music_error_text")))
+        error->SetText(m_errorTextId.isEmpty()
+                           ? QString()
+                           : ui::CResourceManager::GetInstance()->GetText(m_errorTextId));
+}
+
+ui::LRESULT CMusicWnd::HandleMessage(ui::UINT msg, ui::WPARAM wParam, ui::LPARAM lParam) {
+    if (msg == ui::WM_DPICHANGED) {
+        // The main window's new DPI, held to the dialog DPIs; the window
+        // keeps its centre.
+        const QPoint centre = geometry().center();
+        SetDialogDpi(int(wParam & 0xFFFF));
+        QRect placed = geometry();
+        placed.moveCenter(centre);
+        move(placed.topLeft());
+        m_pm.Invalidate();
+        return 0;
+    }
+    return WindowImplBase::HandleMessage(msg, wParam, lParam);
+}
+
+ui::LRESULT CMusicWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::LPARAM lParam,
+                                           bool& handled) {
+    if (msg == kLanguageChangedMessage) {
+        // The skin's texts were reloaded with the language; what the window
+        // composed itself follows, and widths that fit the text are redone.
+        if (ui::CControlUI* root = m_pm.GetRoot())
+            root->ReloadText();
+        ShowError();
+        m_pm.NeedUpdate();
+        m_pm.UpdateLayout();
+        m_pm.Invalidate();
+        handled = true;
+        return 0;
+    }
+    return WindowImplBase::HandleCustomMessage(msg, wParam, lParam, handled);
 }
 
 void CMusicWnd::Notify(ui::TNotifyUI& msg) {

@@ -3,6 +3,8 @@
 // styles, names it and sets its colour as three levels 0..9. OK hands the
 // edited record to the owner, which stores it; when that fails the window
 // says so and stays open with the edits. The close button drops them.
+// While open it follows the main window's language (message 3089) and DPI
+// (WM_DPICHANGED, held to the dialog DPIs).
 #pragma once
 
 #include "audio_light/AudioLightInfo.h"
@@ -26,6 +28,9 @@ public:
     QString GetWindowClassName() const override { return QStringLiteral("MusicWnd"); }
     void InitWindow() override;
     void Notify(ui::TNotifyUI& msg) override;
+    ui::LRESULT HandleMessage(ui::UINT msg, ui::WPARAM wParam, ui::LPARAM lParam) override;
+    ui::LRESULT HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::LPARAM lParam,
+                                    bool& handled) override;
 
     void SetInfo(const audiolight::AudioLightInfo& info);
     const audiolight::AudioLightInfo& Info() const { return m_info; }
@@ -46,10 +51,12 @@ private:
     void SliderMoved(int component);
     void NameLeft(int style);
     void Accept();
+    void ShowError();
 
     audiolight::AudioLightInfo m_info;
     ApplyHandler m_apply;
     int m_dpi = 96;
+    QString m_errorTextId;  // the text id shown under the styles, or empty
 };
 
 }  // namespace appearance

@@ -410,8 +410,11 @@ void CLightControlUI::UpdateLayout(int family, int effect) {
         SetOptionTextId(kRight, rule->rightText);
     if (rule->sync)
         ShowSyncButton(1);
-    // The external colour (keyboard effect 30): its sliders and the styles.
-    SetVisible("light_external_layout", family == kFamilyKeyboard && effect == 30);
+    // The external colour (keyboard effect 30): its sliders and the styles
+    // take the place of the colour page, which has nothing to set there.
+    const bool external = family == kFamilyKeyboard && effect == 30;
+    SetVisible("light_external_layout", external);
+    SetVisible("light_color_layout", !external);
     ApplyEnabled();
 }
 

@@ -4,6 +4,8 @@
 #include "DeviceWindowFixture.h"
 #include "common/ReadOnlyFolder.h"
 
+#include "app/MainLanguage.h"
+#include "app/MainMessages.h"
 #include "app/MusicLight.h"
 #include "appearance/MusicWnd.h"
 #include "devices/keyboard/VelmoraKeyboardDevice.h"
@@ -324,6 +326,67 @@ TEST_F(MusicWindowTest, AFailedWriteIsShownAndTheEditsStay) {
     EXPECT_TRUE(stillOpen);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(window->Music().Styles().currentStyle, 0);
+}
+
+TEST_F(MusicWindowTest, FollowsTheLanguageAndTheDpiWhileOpen) {
+    Open();
+    // The window's own DPI is set once its start is done.
+    ASSERT_TRUE(WaitFor([&] { return !window->HasTimer(app::kTimerApplyDpi); }));
+    const int en = app::FindLanguageIndex(QStringLiteral("en_US"));
+    const int zh = app::FindLanguageIndex(QStringLiteral("zh_CN"));
+    ASSERT_GE(en, 0);
+    ASSERT_GE(zh, 0);
+    platform::Send(window->GetHWND(), app::WM_LANGUAGE_CHANGED, ui::WPARAM(en), 0);
+    struct Seen {
+        QString title, error, ok;
+        int okHeight = 0, dpi = 0;
+        QSize size;
+        QPoint centre;
+    };
+    auto see = [](appearance::CMusicWnd* w) {
+        w->GetPaintManager().UpdateLayout();
+        ui::CControlUI* ok = In(w, "okbtn");
+        Seen r;
+        r.title = In(w, "music_title")->GetText();
+        r.error = In(w, "music_error_text")->GetText();
+        r.ok = ok->GetText();
+        r.okHeight = ok->GetPos().height();
+        r.dpi = w->GetPaintManager().GetDPI();
+        r.size = w->size();
+        r.centre = w->geometry().center();
+        return r;
+    };
+    Seen english, chinese, large, back;
+    InWindow([&](appearance::CMusicWnd* w) {
+        // A failed save leaves its message, which must follow too.
+        {
+            testsupport::ScopedReadOnlyFolder readOnly(platform::GetUserDataRoot());
+            ASSERT_TRUE(readOnly.IsReadOnly());
+            ClickIn(w, "okbtn");
+        }
+        english = see(w);
+        platform::Send(window->GetHWND(), app::WM_LANGUAGE_CHANGED, ui::WPARAM(zh), 0);
+        EXPECT_TRUE(WaitFor([&] { return In(w, "music_error_text")->GetText() != english.error; }));
+        chinese = see(w);
+        platform::Send(window->GetHWND(), ui::WM_DPICHANGED, 192, 0);
+        EXPECT_TRUE(WaitFor([&] { return w->size() != english.size; }));
+        large = see(w);
+        platform::Send(window->GetHWND(), ui::WM_DPICHANGED, 96, 0);
+        EXPECT_TRUE(WaitFor([&] { return w->size() == english.size; }));
+        back = see(w);
+    });
+    EXPECT_EQ(english.title, QStringLiteral("Music light styles"));
+    EXPECT_EQ(english.error, QStringLiteral("Could not be saved; your changes are kept here."));
+    EXPECT_EQ(chinese.title, QString::fromUtf8("音乐灯效风格"));
+    EXPECT_EQ(chinese.error, QString::fromUtf8("无法保存，修改仍保留在此窗口中。"));
+    EXPECT_EQ(chinese.ok, QString::fromUtf8("确定"));
+    EXPECT_EQ(large.size, QSize(738, 552));
+    EXPECT_EQ(large.centre, english.centre);
+    EXPECT_EQ(large.dpi, 192);
+    EXPECT_EQ(large.okHeight, chinese.okHeight * 2);
+    EXPECT_EQ(back.size, QSize(369, 276));
+    EXPECT_EQ(back.dpi, 96);
+    platform::Send(window->GetHWND(), app::WM_LANGUAGE_CHANGED, ui::WPARAM(en), 0);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
-// The system library against a real, private sound server (see
-// with-sound-server.sh): the equaliser on PipeWire and the mixer backend on
-// ALSA's "pulse" control device, checked with the server's own tools.
+// The system library against a real, private sound server (the shared test
+// fixture: PipeWire with its pulse server, else PulseAudio) with a null sink
+// standing for the headset's card as the default output and a virtual
+// microphone as the default input: the equaliser on PipeWire and the mixer
+// backend on ALSA's "pulse" control device, checked with the server's own
+// tools.
 #include "AudioTestSupport.h"
+#include "SoundServer.h"
 #include "TestSupport.h"
 #include "audio/EndpointSelection.h"
 #include "audio/EqualiserGraph.h"
@@ -14,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <iostream>
 
 using audio::AudioChange;
 using audio::PropertyValue;
@@ -85,21 +90,40 @@ bool Linked(const QJsonArray& dump, int outputNode, int inputNode) {
     return false;
 }
 
+constexpr int kHeadsetCard = 5;
+
 class SoundServer : public ::testing::Test {
 protected:
+    // One server for the whole program: its headset sink stands for card
+    // kHeadsetCard.
+    static void SetUpTestSuite() {
+        server_ = new testsupport::PrivateSoundServer;
+        if (!server_->Start())
+            return;
+        std::cout << "sound server: " << server_->Which().toStdString() << "\n";
+        server_->ExportEnvironment();
+        if (!server_->AddNullSink("zr7_headset",
+                                  QStringLiteral("api.alsa.card=%1").arg(kHeadsetCard)) ||
+            !server_->AddVirtualSource("zr7_microphone") ||
+            !server_->SetDefaultSink("zr7_headset") || !server_->SetDefaultSource("zr7_microphone"))
+            setUpError_ = "the headset's sink or the microphone could not be set up";
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("ZR7_SOUND_SERVER"))
-            GTEST_SKIP() << "needs a private sound server: run through with-sound-server.sh";
-        card_ = qEnvironmentVariableIntValue("ZR7_TEST_CARD");
+        if (!server_->Running())
+            GTEST_SKIP() << "no sound server could start: " << server_->Error().toStdString();
+        ASSERT_EQ(setUpError_, nullptr) << setUpError_;
         QDir().mkpath(proc_);
         QDir().mkpath(dev_);
         audiotest::MakeCard(proc_, card_, "0c76:1630\n", {"pcm0p", "pcm0c"});
     }
 
     // The equaliser needs PipeWire; a private PulseAudio serves the mixer only.
-    bool SkipWithoutPipeWire() {
-        return qEnvironmentVariable("ZR7_SOUND_SERVER_KIND") != "pipewire";
-    }
+    bool SkipWithoutPipeWire() { return !server_->IsPipeWire(); }
 
     void Start(int card = -1) {
         if (card >= 0 && card != card_) {
@@ -143,11 +167,17 @@ protected:
     QTemporaryDir dir_;
     QString proc_ = dir_.path() + "/proc/asound";
     QString dev_ = dir_.path() + "/dev/snd";
-    int card_ = 5;
+    int card_ = kHeadsetCard;
     std::unique_ptr<audio::SystemAudioLibrary> library_;
     audio::SelectedEndpoints endpoints_;
     std::vector<AudioChange> changes_;
+
+    static testsupport::PrivateSoundServer* server_;
+    static const char* setUpError_;
 };
+
+testsupport::PrivateSoundServer* SoundServer::server_ = nullptr;
+const char* SoundServer::setUpError_ = nullptr;
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 // The capture helper's analysis, seen through its file mode on generated
 // signals: what a main program would receive for that sound.
 #include "HelperSupport.h"
+#include "MusicLikeMix.h"
 #include "SoundServer.h"
+#include "SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <cmath>
 
 namespace audiorecord::test {
 namespace {
@@ -74,21 +77,52 @@ TEST(HelperFileMode, SinesPeakInTheirBarsInIncreasingOrder) {
 }
 
 TEST(HelperFileMode, QuieterSinesGiveLowerBarsOnTheDecibelScale) {
-    // -12 dBFS and louder reach the top, -48 dBFS is the bottom, and
-    // every 6 dB between them is a sixth of the height (333).
+    // At 1 kHz (no tilt): -30 dBFS and louder reach the top, -50 dBFS is the
+    // bottom, and every 6 dB between them is 600 (three tenths).
     struct Case {
         double amplitude;
         int32_t low;
         int32_t high;
     };
-    for (const Case c : {Case{1.0, 2000, 2000}, Case{0.25, 1990, 2000}, Case{0.125, 1630, 1700},
-                         Case{0.0625, 1300, 1360}, Case{0.0039, 0, 40}}) {
+    for (const Case c : {Case{1.0, 2000, 2000}, Case{0.0316, 1980, 2000}, Case{0.0158, 1370, 1450},
+                         Case{0.00794, 770, 850}, Case{0.00316, 0, 40}}) {
         SCOPED_TRACE(c.amplitude);
         const FileModeRun run = RunFileMode(Wave(1000, c.amplitude, 0.2));
         ASSERT_EQ(run.exitCode, 0);
         const int32_t level = Bar(run.output.frames.back(), 13);
         EXPECT_GE(level, c.low);
         EXPECT_LE(level, c.high);
+    }
+}
+
+TEST(HelperFileMode, EqualSinesRiseThreeDecibelsAnOctave) {
+    // The same -40 dBFS sine an octave higher reads 3 dB (300) higher.
+    const auto levelAt = [](double hz, int bar) {
+        const FileModeRun run = RunFileMode(Wave(hz, 0.01, 0.2));
+        return run.exitCode == 0 ? Bar(run.output.frames.back(), bar) : -1;
+    };
+    const int32_t low = levelAt(audiorecord::SpectrumAnalyzer::BarCentreHz(8), 8);
+    const int32_t high = levelAt(audiorecord::SpectrumAnalyzer::BarCentreHz(20), 20);
+    const double octaves = std::log2(audiorecord::SpectrumAnalyzer::BarCentreHz(20) /
+                                     audiorecord::SpectrumAnalyzer::BarCentreHz(8));
+    EXPECT_NEAR(high - low, 300 * octaves, 60);
+}
+
+TEST(HelperFileMode, MusicMovesTheBarsOverMostOfTheirHeightAfterTheDifferenceStep) {
+    // Ordinary loudness; what the keyboard gets is the change from frame to
+    // frame, every third frame.
+    for (const double rmsDb : {-20.0, -17.0, -14.0}) {
+        SCOPED_TRACE(rmsDb);
+        const FileModeRun run = RunFileMode(musicmix::MusicLikeMix(rmsDb));
+        ASSERT_EQ(run.exitCode, 0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(run.stdoutBytes.constData());
+        const musicmix::BarReach reach =
+            musicmix::MeasureReach({bytes, size_t(run.stdoutBytes.size())});
+        ASSERT_GT(reach.deliveries, 200u);
+        EXPECT_GE(reach.p99, 0.7);
+        EXPECT_GE(reach.BarsReaching(0.5), 10);
+        // Steady parts stay low: the bars move rather than stand full.
+        EXPECT_LE(reach.p50, 0.1);
     }
 }
 

@@ -1,15 +1,17 @@
-// The whole way with a real (private) sound server: a gated tone played
-// into the default output, the real helper recording its monitor, the main
-// window offscreen turning its frames into band means for the virtual
-// keyboard on the music effect. The keys light during the tone and fall
-// dark after it; a killed helper is replaced and the keys react again.
-#include "DeviceWindowFixture.h"
+// The whole way with a real (private) sound server, as a person does it: the
+// keyboard's lighting tab put on the music effect through its effect list, a
+// gated tone played into the default output, the real helper recording its
+// monitor, the main window offscreen turning its frames into band means. The
+// keys of the keyboard page and the frames streamed to the virtual keyboard
+// light during the tone and fall dark after it; a killed helper is replaced
+// and the keys react again.
+#include "KeyboardWindowFixture.h"
 #include "SoundServer.h"
 
 #include "app/MusicLight.h"
-#include "devices/keyboard/VelmoraKeyboardDevice.h"
+#include "controls/DeviceKeyButtonUI.h"
 #include "devices/light/KeyboardLightEngine.h"
-#include "panels/LightEdits.h"
+#include "ui/UICombo.h"
 
 #include <atomic>
 #include <csignal>
@@ -20,13 +22,16 @@ namespace devwin {
 namespace {
 
 using testsupport::PrivateSoundServer;
+using Clock = std::chrono::steady_clock;
 
+constexpr int kMusicEffect = 29;
 constexpr int kToneBand = 13;  // 1 kHz
+constexpr int kMostKeys = 160;
 
-class MusicEndToEnd : public DeviceWindowTest {
+class MusicEndToEnd : public KeyboardWindowTest {
 protected:
     static void SetUpTestSuite() {
-        DeviceWindowTest::SetUpTestSuite();
+        KeyboardWindowTest::SetUpTestSuite();
         server_ = new PrivateSoundServer;
         if (server_->Start())
             std::cout << "sound server: " << server_->Which().toStdString() << "\n";
@@ -38,74 +43,117 @@ protected:
     void SetUp() override {
         if (!server_->Running())
             GTEST_SKIP() << "no sound server could start: " << server_->Error().toStdString();
-        DeviceWindowTest::SetUp();
+        KeyboardWindowTest::SetUp();
         // The helper (our child) finds the private server and its own lock
         // folder through our environment.
-        const QProcessEnvironment env = server_->Environment();
-        for (const QString& key : env.keys())
-            if (key.startsWith(QLatin1String("PULSE")) || key.startsWith(QLatin1String("XDG_")) ||
-                key.startsWith(QLatin1String("PIPEWIRE")))
-                qputenv(key.toLocal8Bit().constData(), env.value(key).toLocal8Bit());
+        server_->ExportEnvironment();
         qputenv("NUVARO_AUDIORECORD", QByteArray(NUVARO_AUDIORECORD_PATH));
+        Plug({sim::Model::Keyboard});
+        Open();
+        ASSERT_TRUE(WaitKeyboardReady());
     }
     void TearDown() override {
-        DeviceWindowTest::TearDown();
+        KeyboardWindowTest::TearDown();
         qunsetenv("NUVARO_AUDIORECORD");
     }
 
-    light::KeyboardLightEngine* Engine() {
-        auto* k = dynamic_cast<devices::CVelmoraKeyboardDevice*>(Page(hid::kKeyboardWired));
-        return k ? &k->KeyboardEngine() : nullptr;
-    }
-    // How much light the keys give: the sum of every key's colour times
-    // its level.
-    int64_t KeyLight() {
-        const light::LightFrame& f = Engine()->Frame();
+    // How much light the page's keys show: every lit key's colour times its
+    // level.
+    int64_t PageLight() {
         int64_t sum = 0;
-        for (int i = 0; i < f.Size(); ++i) {
-            const uint32_t w = f.Get(i);
-            const light::Rgb c = light::LightColour(w);
-            sum += int64_t(c.r + c.g + c.b) * light::LightLevel(w);
+        for (int i = 0; i < kMostKeys; ++i) {
+            auto* key =
+                KbAs<controls::CDeviceKeyButtonUI>(qPrintable(QStringLiteral("key_%1").arg(i)));
+            if (!key || !key->IsLightOn())
+                continue;
+            const uint32_t c = key->GetLightColour();
+            sum += int64_t((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF)) * key->GetLightLevel();
         }
         return sum;
     }
-
-    struct Observed {
-        int32_t loudestBand = 0;  // the tone band's highest mean
-        int64_t mostLight = 0;
-    };
-    // Plays `samples` on a worker while the event loop runs, watching the
-    // keyboard page.
-    Observed PlayWatching(const std::vector<int16_t>& samples) {
-        std::atomic<bool> done{false};
-        std::thread player([&] {
-            server_->Play(QString::fromLatin1(PrivateSoundServer::kSinkName), samples);
-            done = true;
-        });
-        Observed seen;
-        testsupport::SpinUntil(
-            [&] {
-                seen.loudestBand = std::max(seen.loudestBand, Engine()->AudioLevel(kToneBand));
-                seen.mostLight = std::max(seen.mostLight, KeyLight());
-                return done.load();
-            },
-            30s);
-        player.join();
-        return seen;
+    // How much light the last frame the virtual keyboard received shows.
+    int64_t DeviceLight() {
+        const auto frame = Virtual(sim::DeviceKind::Keyboard)->RegionBytes(QStringLiteral("frame"));
+        return std::accumulate(frame.begin(), frame.end(), int64_t(0));
     }
-    // Short tones until the keys react (the null sink's monitor starts
-    // delivering a moment after the helper connects).
-    bool KeysReactWithin(std::chrono::seconds limit, int64_t quiet) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            const Observed seen = PlayWatching(testsupport::GatedTone(1000, 0.5, 150, 2));
-            if (seen.loudestBand >= 300 && seen.mostLight > quiet)
-                return true;
-            std::cout << "not yet: band " << seen.loudestBand << ", key light " << seen.mostLight
-                      << " (quiet " << quiet << "), deliveries " << window->Music().Deliveries()
-                      << "\n";
+
+    struct Light {
+        int64_t page = 0, device = 0;
+        bool Above(const Light& quiet) const { return page > quiet.page && device > quiet.device; }
+        bool AtMost(const Light& quiet) const {
+            return page <= quiet.page && device <= quiet.device;
         }
-        return false;
+    };
+    Light Now() { return {PageLight(), DeviceLight()}; }
+
+    // Plays gated 1 kHz tones on a worker, one after another, until `stop`;
+    // the event loop keeps running meanwhile.
+    class TonePlayer {
+    public:
+        explicit TonePlayer(int gateMs, int cycles, bool once)
+            : thread_([this, gateMs, cycles, once] {
+                  const auto tone = testsupport::GatedTone(1000, 0.5, gateMs, cycles);
+                  do
+                      server_->Play(QString::fromLatin1(PrivateSoundServer::kSinkName), tone);
+                  while (!once && !stop_);
+                  finished_ = Clock::now();
+                  done_ = true;
+              }) {}
+        ~TonePlayer() {
+            stop_ = true;
+            thread_.join();
+        }
+        bool Done() const { return done_; }
+        Clock::time_point Finished() const { return finished_; }
+
+    private:
+        std::atomic<bool> stop_{false}, done_{false};
+        Clock::time_point finished_;
+        std::thread thread_;
+    };
+
+    struct Reaction {
+        std::chrono::milliseconds keys{-1};      // both lights above quiet
+        std::chrono::milliseconds launched{-1};  // a helper other than `oldPid` runs
+        std::chrono::milliseconds firstFrame{-1};
+    };
+    // Waits, with tones playing, until both the page and the device light
+    // above `quiet`; when and how that came about, or nothing.
+    std::optional<Reaction> KeysReactWithin(std::chrono::seconds limit, const Light& quiet,
+                                            qint64 oldPid = 0) {
+        const auto start = Clock::now();
+        const auto since = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        };
+        TonePlayer tones(150, 2, /*once=*/false);
+        Light most;
+        Reaction r;
+        int deliveries = window->Music().Deliveries();
+        const bool reacted = testsupport::SpinUntil(
+            [&] {
+                const qint64 pid = window->Music().Launcher().ProcessId();
+                if (r.launched.count() < 0 && pid > 0 && pid != oldPid) {
+                    r.launched = since();
+                    deliveries = window->Music().Deliveries();
+                }
+                // The first frame of the helper now running.
+                if (r.launched.count() >= 0 && r.firstFrame.count() < 0 &&
+                    window->Music().Deliveries() != deliveries)
+                    r.firstFrame = since();
+                const Light l = Now();
+                most.page = std::max(most.page, l.page);
+                most.device = std::max(most.device, l.device);
+                return l.Above(quiet);
+            },
+            limit);
+        if (!reacted) {
+            std::cout << "keys did not react: page " << most.page << ", device " << most.device
+                      << " (quiet " << quiet.page << ", " << quiet.device << "), deliveries "
+                      << window->Music().Deliveries() << "\n";
+            return std::nullopt;
+        }
+        r.keys = since();
+        return r;
     }
 
     static PrivateSoundServer* server_;
@@ -114,69 +162,93 @@ protected:
 PrivateSoundServer* MusicEndToEnd::server_ = nullptr;
 
 TEST_F(MusicEndToEnd, AToneLightsTheKeysAndAKilledHelperComesBack) {
-    Plug({sim::Model::Keyboard});
-    Open();
+    // The lighting tab, the music effect from its effect list, bars in
+    // columns on a black background.
+    Click(Kb("deng_Op_tab"));
+    auto* effects = KbAs<ui::CComboUI>("light_combo_modeSelect");
+    ASSERT_TRUE(effects && effects->IsVisible());
+    ASSERT_TRUE(effects->SelectItem(kMusicEffect, false, true));
+    devices::CVelmoraKeyboardDevice* k = Keyboard();
+    ASSERT_EQ(k->KeyboardEngine().GetLightState().effect, kMusicEffect);
+    auto* styles = KbAs<ui::CComboUI>("light_combo_audiomodeSelect");
+    ASSERT_TRUE(styles && styles->IsVisible());
+    ASSERT_TRUE(styles->SelectItem(0, false, true) || styles->GetCurSel() == 0);
+    Click(Kb("Close_bkColor_btn"));
+    const light::MusicSettings music = k->KeyboardEngine().GetMusicSettings();
+    ASSERT_EQ(music.style, 0);
+    ASSERT_EQ(music.bkRed + music.bkGreen + music.bkBlue, 0);
+    // The music effect is host-driven: the keyboard is told 0xFE and
+    // streamed frames.
     ASSERT_TRUE(testsupport::SpinUntil(
         [&] {
-            app::CDeviceOptionUI* e = EntryOf(Page(hid::kKeyboardWired));
-            return e && e->IsConnected();
+            return Virtual(sim::DeviceKind::Keyboard)->RegionBytes(QStringLiteral("settings"))[1] ==
+                   0xFE;
         },
-        10s));
-    // The keyboard page with its lighting panel comes later; the device
-    // layer's light engine goes on the music effect (29) directly, bars
-    // white on black.
-    ASSERT_TRUE(Engine());
-    // After the first contact and the settings read, which load the
-    // profile's effect.
-    QTest::qWait(3000);
-    light::LightState state = Engine()->GetLightState();
-    state.effect = 29;
-    state.brightness = 4;
-    Engine()->ChangeEffect(state);
-    light::MusicSettings music;
-    music.style = 1;
-    music.fgRed = music.fgGreen = music.fgBlue = 255;
-    Engine()->SetMusicSettings(music);
-    // Quiet: the keys settle to what the effect shows without sound.
-    QTest::qWait(1500);
-    const int64_t quiet = KeyLight();
-    std::cout << "key light without sound " << quiet << ", effect "
-              << int(Engine()->GetLightState().effect) << ", music style "
-              << int(Engine()->GetMusicSettings().style) << ", base "
-              << int(Engine()->GetMusicSettings().bkRed) << ","
-              << int(Engine()->GetMusicSettings().bkGreen) << ","
-              << int(Engine()->GetMusicSettings().bkBlue) << "\n";
+        3s));
 
+    // Without sound the keys settle to what the effect shows.
+    QTest::qWait(1500);
+    const Light quiet = Now();
+    std::cout << "light without sound: page " << quiet.page << ", device " << quiet.device << "\n";
+
+    // The null sink's monitor starts a moment after the helper connects.
     ASSERT_TRUE(KeysReactWithin(20s, quiet));
-    // One long tone, then a second of silence: the keys light during the
-    // tone and are dark again within the second after it.
-    const Observed during = PlayWatching(testsupport::GatedTone(1000, 0.5, 600, 1));
-    const int64_t litDuring = during.mostLight;
-    // The fall is printed (about 700 ms on an idle machine); a loaded one
-    // may take longer, so the test only asks that the keys go dark.
-    std::vector<int64_t> after;
-    for (int i = 0; i < 30 && (after.empty() || after.back() > quiet); ++i) {
-        QTest::qWait(100);
-        after.push_back(KeyLight());
+
+    // One long tone, then silence: lit during the tone, dark within a second
+    // after it ends (as the sound server reports it played).
+    Light most;
+    {
+        TonePlayer tone(600, 1, /*once=*/true);
+        testsupport::SpinUntil(
+            [&] {
+                const Light l = Now();
+                most.page = std::max(most.page, l.page);
+                most.device = std::max(most.device, l.device);
+                return tone.Done();
+            },
+            30s);
+        ASSERT_TRUE(tone.Done());
+        std::vector<Light> after;
+        const auto end = tone.Finished();
+        Clock::time_point dark{};
+        while (Clock::now() - end < 2s) {
+            const Light l = Now();
+            after.push_back(l);
+            if (l.AtMost(quiet)) {
+                dark = Clock::now();
+                break;
+            }
+            QTest::qWait(20);
+        }
+        std::cout << "light during the tone: page " << most.page << ", device " << most.device
+                  << "; after it (page):";
+        for (const Light& l : after)
+            std::cout << " " << l.page;
+        std::cout << "\n";
+        EXPECT_TRUE(most.Above(quiet));
+        ASSERT_NE(dark, Clock::time_point{}) << "the keys stayed lit 2 s after the tone";
+        const auto fall = std::chrono::duration_cast<std::chrono::milliseconds>(dark - end);
+        std::cout << "dark " << fall.count() << " ms after the tone\n";
+        EXPECT_LE(fall, 1000ms);
+        EXPECT_LT(k->KeyboardEngine().AudioLevel(kToneBand), 100);
     }
-    std::cout << "key light during the tone " << litDuring << ", after it:";
-    for (int64_t v : after)
-        std::cout << " " << v;
-    std::cout << " (dark after " << after.size() * 100 << " ms)\n";
-    EXPECT_GT(litDuring, quiet);
-    EXPECT_LT(Engine()->AudioLevel(kToneBand), 100);
-    EXPECT_LE(after.back(), quiet);
 
     const qint64 pid = window->Music().Launcher().ProcessId();
     ASSERT_GT(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
-    QElapsedTimer clock;
-    clock.start();
-    // The time is printed (0.7 to 2.1 s seen: a relaunch, then the sound
-    // server's monitor starts); the test asks only that the keys come back.
-    ASSERT_TRUE(KeysReactWithin(10s, quiet));
-    EXPECT_NE(window->Music().Launcher().ProcessId(), pid);
-    std::cout << "keys reacted again " << clock.elapsed() << " ms after the kill\n";
+    const auto again = KeysReactWithin(10s, quiet, pid);
+    ASSERT_TRUE(again);
+    std::cout << "after the kill: new helper at " << again->launched.count()
+              << " ms, its first frame at " << again->firstFrame.count() << " ms, keys reacted at "
+              << again->keys.count() << " ms\n";
+    // The watchdog looks once a second.
+    EXPECT_GE(again->launched.count(), 0);
+    EXPECT_LE(again->launched, 1500ms);
+    // PulseAudio's null sink runs in blocks of up to 2 s until a monitor
+    // asks for less, so a new recording's first frame may wait that long
+    // there (real outputs and PipeWire's null sink start at once).
+    const auto serverStart = server_->IsPipeWire() ? 0ms : 2000ms;
+    EXPECT_LE(again->keys, 3000ms + serverStart);
 }
 
 }  // namespace

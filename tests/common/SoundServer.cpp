@@ -190,6 +190,15 @@ QProcessEnvironment PrivateSoundServer::Environment() const {
     return env;
 }
 
+void PrivateSoundServer::ExportEnvironment() const {
+    const QProcessEnvironment env = Environment();
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                             "PIPEWIRE_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_SERVER"})
+        qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
+    for (const char* name : {"PULSE_SINK", "PULSE_SOURCE", "PIPEWIRE_REMOTE", "PULSE_COOKIE"})
+        qunsetenv(name);
+}
+
 bool PrivateSoundServer::Running() const {
     if (processes_.empty())
         return false;
@@ -240,6 +249,7 @@ bool PrivateSoundServer::StartProcess(const QString& program, const QStringList&
                                       const QProcessEnvironment& extra) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = Environment();
+    env.insert(serverEnv_);
     env.insert(extra);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -270,6 +280,8 @@ bool PrivateSoundServer::StartPipeWire() {
         return false;
     QProcessEnvironment wpEnv;
     wpEnv.insert(QStringLiteral("WIREPLUMBER_CONFIG_DIR"), wpConfig);
+    if (!StartSessionBusIfNone())
+        return false;
     const bool started = StartProcess(pipewire, {});
     if (started) {
         QElapsedTimer timer;
@@ -297,6 +309,29 @@ bool PrivateSoundServer::StartPipeWire() {
         }
         QThread::msleep(100);
     }
+    return true;
+}
+
+bool PrivateSoundServer::StartSessionBusIfNone() {
+    // WirePlumber needs a session bus; without one (a plain ctest run, CI)
+    // the server gets a private one.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !serverEnv_.isEmpty())
+        return true;
+    const QString daemon = FindExecutable("dbus-daemon");
+    if (daemon.isEmpty()) {
+        error_ = QStringLiteral("no session bus and no dbus-daemon to start one");
+        return false;
+    }
+    const QString socket = RuntimeDir() + QStringLiteral("/bus");
+    if (!StartProcess(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                               QStringLiteral("--address=unix:path=") + socket}))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(socket) && timer.elapsed() < 5000)
+        QThread::msleep(20);
+    serverEnv_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                      QStringLiteral("unix:path=") + socket);
     return true;
 }
 
@@ -356,6 +391,7 @@ QString PrivateSoundServer::LogTail(const QString& program) const {
 }
 
 void PrivateSoundServer::StopProcesses() {
+    serverEnv_ = {};
     // Reverse order: the pulse server before the daemon it talks to.
     while (!processes_.empty()) {
         QProcess& process = *processes_.back();
@@ -374,17 +410,40 @@ void PrivateSoundServer::Stop() {
     StopProcesses();
 }
 
-bool PrivateSoundServer::AddNullSink(const QString& name) {
-    PulseClient client(ServerAddress());
+namespace {
+
+bool LoadModule(const QString& server, const char* module, const QString& args) {
+    PulseClient client(server);
     if (!client.Ready())
         return false;
-    const QByteArray args =
-        QStringLiteral("sink_name=%1 sink_properties=device.description=%1").arg(name).toUtf8();
+    const QByteArray text = args.toUtf8();
     uint32_t index = PA_INVALID_INDEX;
     client.Wait(pa_context_load_module(
-        client.Context(), "module-null-sink", args.constData(),
+        client.Context(), module, text.constData(),
         [](pa_context*, uint32_t idx, void* out) { *static_cast<uint32_t*>(out) = idx; }, &index));
     return index != PA_INVALID_INDEX;
+}
+
+}  // namespace
+
+bool PrivateSoundServer::AddNullSink(const QString& name, const QString& properties) {
+    QString sinkProperties = QStringLiteral("device.description=") + name;
+    if (!properties.isEmpty())
+        sinkProperties += QLatin1Char(' ') + properties;
+    return LoadModule(
+        ServerAddress(), "module-null-sink",
+        QStringLiteral("sink_name=%1 sink_properties=\"%2\"").arg(name, sinkProperties));
+}
+
+bool PrivateSoundServer::AddVirtualSource(const QString& name) {
+    // PipeWire's pulse server makes any media class with its null sink;
+    // PulseAudio has a module of its own.
+    if (IsPipeWire())
+        return LoadModule(
+            ServerAddress(), "module-null-sink",
+            QStringLiteral("sink_name=%1 media.class=Audio/Source/Virtual").arg(name));
+    return LoadModule(ServerAddress(), "module-null-source",
+                      QStringLiteral("source_name=%1").arg(name));
 }
 
 bool PrivateSoundServer::RemoveSink(const QString& name) {

@@ -1,10 +1,11 @@
-// A private sound server for tests that need a real one: its own runtime
-// folder and socket, a null sink as the default output, nothing shared with
-// a desktop's own server. PipeWire with its pulse server is used where
-// pipewire-pulse is installed (with a WirePlumber that looks at no hardware),
-// else PulseAudio ("pulseaudio -n -F FILE", which also runs as root, as in
-// CI). Clients reach it through Environment(); sinks are handled and tones
-// played through libpulse.
+// A private sound server for tests that need a real one (music capture, the
+// headset's mixer and equaliser): its own runtime folder and socket, a null
+// sink as the default output, nothing shared with a desktop's own server.
+// PipeWire with its pulse server is used where pipewire-pulse is installed
+// (with a WirePlumber that looks at no hardware), else PulseAudio
+// ("pulseaudio -n -F FILE", which also runs as root, as in CI). Child
+// processes reach it through Environment(), the test's own process after
+// ExportEnvironment(); sinks are handled and tones played through libpulse.
 #pragma once
 
 #include <QProcess>
@@ -37,14 +38,21 @@ public:
 
     // "PipeWire (pipewire-pulse)" or "PulseAudio"; empty before Start().
     QString Which() const { return which_; }
+    bool IsPipeWire() const { return which_.startsWith(QLatin1String("PipeWire")); }
     QString Error() const { return error_; }
     QString RuntimeDir() const { return runtime_.path(); }
     // "unix:<runtime>/pulse/native"
     QString ServerAddress() const;
     // The calling process's environment pointed at this server, for children.
     QProcessEnvironment Environment() const;
+    // Points this process (and what it starts later) at the server.
+    void ExportEnvironment() const;
 
-    bool AddNullSink(const QString& name);
+    // A null sink; `properties` are more "key=value" sink properties
+    // (space-separated), e.g. a card number the sink stands for.
+    bool AddNullSink(const QString& name, const QString& properties = {});
+    // A virtual microphone (a null source).
+    bool AddVirtualSource(const QString& name);
     // Removes a sink added with AddNullSink, as an unplugged device goes.
     bool RemoveSink(const QString& name);
     bool SetDefaultSink(const QString& name);
@@ -58,6 +66,8 @@ public:
 private:
     bool StartPipeWire();
     bool StartPulseAudio();
+    // A private session bus for the server's programs when the test has none.
+    bool StartSessionBusIfNone();
     bool StartProcess(const QString& program, const QStringList& args,
                       const QProcessEnvironment& extra = {});
     bool WaitUntilReachable(int timeoutMs);
@@ -69,6 +79,7 @@ private:
     QString which_;
     QString error_;
     std::vector<std::unique_ptr<QProcess>> processes_;
+    QProcessEnvironment serverEnv_;  // extra environment of the server's programs
 };
 
 // A tone of `hz` at `amplitude` (0..1 of full scale) switched on and off

@@ -25,10 +25,15 @@ double SpectrumAnalyzer::BarEdgeHz(int edge) {
     return kLowestHz * std::pow(kHighestHz / kLowestHz, double(edge) / kBarCount);
 }
 
-int32_t SpectrumAnalyzer::LevelFromRelativePower(double power) {
-    if (!(power > 0.0))  // also NaN
+double SpectrumAnalyzer::BarCentreHz(int bar) {
+    return std::sqrt(BarEdgeHz(bar) * BarEdgeHz(bar + 1));
+}
+
+int32_t SpectrumAnalyzer::LevelFromRelativePower(double power, double centreHz) {
+    if (!(power > 0.0) || !(centreHz > 0.0))  // also NaN
         return 0;
-    return ScaleDb(10.0 * std::log10(power), kFloorDb, kTopDb, kMaxLevel);
+    const double tilt = kTiltDbPerOctave * std::log2(centreHz / kTiltCentreHz);
+    return ScaleDb(10.0 * std::log10(power) + tilt, kFloorDb, kTopDb, kMaxLevel);
 }
 
 SpectrumAnalyzer::SpectrumAnalyzer()
@@ -52,7 +57,8 @@ SpectrumAnalyzer::SpectrumAnalyzer()
         BarPlan& plan = bars_[b];
         plan.firstBin = int(std::ceil(low / kBinHz));
         plan.lastBin = int(std::ceil(high / kBinHz)) - 1;  // centres in [low, high)
-        plan.centreBin = std::sqrt(low * high) / kBinHz;
+        plan.centreHz = BarCentreHz(b);
+        plan.centreBin = plan.centreHz / kBinHz;
     }
 }
 
@@ -104,7 +110,7 @@ Analysis SpectrumAnalyzer::Analyze() {
             const double t = plan.centreBin - k;
             power = (1.0 - t) * power_[k] + t * power_[k + 1];
         }
-        const int32_t level = LevelFromRelativePower(power / sineNormaliser_);
+        const int32_t level = LevelFromRelativePower(power / sineNormaliser_, plan.centreHz);
         for (int v = 0; v < kValuesPerBar; ++v)
             result.levels[b * kValuesPerBar + v] = level;
     }

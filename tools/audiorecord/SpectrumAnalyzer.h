@@ -29,10 +29,15 @@ public:
     static constexpr int kWindowSize = 2048;
     static constexpr double kLowestHz = 40.0;
     static constexpr double kHighestHz = 16000.0;
-    // Bar power in dB relative to a full-scale sine inside the bar:
-    // kFloorDb and below give 0, kTopDb and above give 2000.
-    static constexpr double kFloorDb = -48.0;
-    static constexpr double kTopDb = -12.0;
+    // Bar power in dB relative to a full-scale sine inside the bar, lifted
+    // by kTiltDbPerOctave for every octave the bar's centre lies above
+    // kTiltCentreHz (lowered below it): kFloorDb and below give 0, kTopDb and
+    // above give 2000. Music carries less power the higher it goes; the tilt
+    // lets every bar's changes count alike.
+    static constexpr double kFloorDb = -50.0;
+    static constexpr double kTopDb = -30.0;
+    static constexpr double kTiltDbPerOctave = 3.0;
+    static constexpr double kTiltCentreHz = 1000.0;
     // Loudness: RMS of the mono mix in dBFS, kLoudnessFloorDb → 0, 0 dBFS → 1000.
     static constexpr double kLoudnessFloorDb = -60.0;
 
@@ -54,14 +59,18 @@ public:
 
     // Lower edge of bar b (0..25; edge 25 is the top of the last bar).
     static double BarEdgeHz(int edge);
-    // The 0..2000 value of a power relative to a full-scale sine.
-    static int32_t LevelFromRelativePower(double power);
+    // The 0..2000 value of a power relative to a full-scale sine, in a bar
+    // centred on `centreHz`.
+    static int32_t LevelFromRelativePower(double power, double centreHz);
+    // Centre frequency of bar b (the geometric mean of its edges).
+    static double BarCentreHz(int bar);
 
 private:
     struct BarPlan {
         int firstBin = 0;      // bins firstBin..lastBin summed
         int lastBin = -1;      // lastBin < firstBin: interpolate instead
         double centreBin = 0;  // fractional bin of the bar's centre
+        double centreHz = 0;
     };
     void PushMono(float left, float right);
 
