@@ -261,11 +261,15 @@ void CDeviceOptionUI::OnEntryTimer(unsigned timerId) {
     devices::CVelmoraUSBDevice* d = device_;
     switch (timerId) {
         case devices::kTimerLight:
+            // The lights of the page ask for their own repaints, paced with
+            // the window's frames, so the preview control is not repainted
+            // whole on every tick. While nobody uses the frames (page, tab
+            // or window not seen, nothing streamed) the tick becomes a
+            // cheap look a few times a second.
             d->OnLightTimer();
-            if (IsSelected() && d->GetPreviewFlag() && preview_)
-                preview_->Invalidate();
-            RequestTimer(devices::kTimerLight,
-                         ChannelWireless() ? kLightWirelessMs : kLightWiredMs);
+            RequestTimer(devices::kTimerLight, !d->UpdateFramesWanted() ? kLightIdleMs
+                                               : ChannelWireless()      ? kLightWirelessMs
+                                                                        : kLightWiredMs);
             break;
         case devices::kTimerOpen:
             if (ChannelWireless() && !d->IsLinkAlive()) {

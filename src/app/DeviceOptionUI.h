@@ -44,6 +44,8 @@ public:
     static constexpr unsigned kLightFirstMs = 5;
     static constexpr unsigned kLightWiredMs = 10;
     static constexpr unsigned kLightWirelessMs = 50;
+    // The light tick while the device's frames are not used.
+    static constexpr unsigned kLightIdleMs = 100;
 
     CDeviceOptionUI();
     ~CDeviceOptionUI() override;
