@@ -96,6 +96,11 @@ void CDeviceKeyButtonUI::DoEvent(ui::TEventUI& event) {
     ui::CButtonUI::DoEvent(event);
 }
 
+void CDeviceKeyButtonUI::paintEvent(QPaintEvent* e) {
+    if (!m_paintedByPanel)
+        ui::CButtonUI::paintEvent(e);
+}
+
 void CDeviceKeyButtonUI::PaintStatusImage(QPainter& p) {
     ui::CButtonUI::PaintStatusImage(p);
     if (m_lightOn && !m_lightImage.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "controls/SelectPanelUI.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "controls/DeviceKeyButtonUI.h"
@@ -22,6 +24,71 @@ void* CSelectPanelUI::GetInterface(const QString& name) {
 ui::UINT CSelectPanelUI::GetControlFlags() const {
     return ui::UIFLAG_INTERACTIVE;
 }
+
+// --- Painting the keys ----------------------------------------------------------------
+
+void CSelectPanelUI::TakeKey(ui::CControlUI* control, bool painted) {
+    if (!control)
+        return;
+    if (auto* key = dynamic_cast<CDeviceKeyButtonUI*>(control))
+        key->SetPaintedByPanel(painted);
+}
+
+bool CSelectPanelUI::Add(ui::CControlUI* control) {
+    if (!ui::CVerticalLayoutUI::Add(control))
+        return false;
+    TakeKey(control, true);
+    return true;
+}
+
+bool CSelectPanelUI::AddAt(ui::CControlUI* control, int index) {
+    if (!ui::CVerticalLayoutUI::AddAt(control, index))
+        return false;
+    TakeKey(control, true);
+    return true;
+}
+
+bool CSelectPanelUI::Remove(ui::CControlUI* control, bool doNotDestroy) {
+    // A key kept alive elsewhere paints itself again.
+    if (doNotDestroy && GetItemIndex(control) >= 0)
+        TakeKey(control, false);
+    return ui::CVerticalLayoutUI::Remove(control, doNotDestroy);
+}
+
+bool CSelectPanelUI::RemoveAt(int index, bool doNotDestroy) {
+    if (doNotDestroy)
+        TakeKey(GetItemAt(index), false);
+    return ui::CVerticalLayoutUI::RemoveAt(index, doNotDestroy);
+}
+
+void CSelectPanelUI::RemoveAll() {
+    for (ui::CControlUI* child : m_items)
+        TakeKey(child, false);
+    ui::CVerticalLayoutUI::RemoveAll();
+}
+
+void CSelectPanelUI::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.translate(-m_rcItem.topLeft());
+    DoPaint(p, m_rcItem);
+    // Every key in the area to repaint, in the order of the children; the
+    // keys' own paint events draw nothing.
+    const QRegion dirty = e->region().translated(m_rcItem.topLeft());
+    for (ui::CControlUI* child : m_items) {
+        auto* key = dynamic_cast<CDeviceKeyButtonUI*>(child);
+        if (!key || !key->IsPaintedByPanel() || key->isHidden())
+            continue;
+        const QRect rc = key->GetPos();
+        if (!dirty.intersects(rc))
+            continue;
+        p.save();
+        p.setClipRect(rc, Qt::IntersectClip);
+        key->DoPaint(p, rc);
+        p.restore();
+    }
+}
+
+// --- Rubber band ------------------------------------------------------------------------
 
 bool CSelectPanelUI::Overlaps(const QRect& item, int left, int top, int right, int bottom) {
     const int l = std::max(item.left(), left);
