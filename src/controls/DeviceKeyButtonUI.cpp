@@ -31,6 +31,7 @@ void CDeviceKeyButtonUI::SetAttribute(const QString& name, const QString& value)
 
 void CDeviceKeyButtonUI::SetLightImage(const QString& image) {
     m_lightImage = image;
+    m_lightDrawInfo = ui::ParseImageString(image);
     Invalidate();
 }
 
@@ -96,11 +97,6 @@ void CDeviceKeyButtonUI::DoEvent(ui::TEventUI& event) {
     ui::CButtonUI::DoEvent(event);
 }
 
-void CDeviceKeyButtonUI::paintEvent(QPaintEvent* e) {
-    if (!m_paintedByPanel)
-        ui::CButtonUI::paintEvent(e);
-}
-
 void CDeviceKeyButtonUI::PaintStatusImage(QPainter& p) {
     ui::CButtonUI::PaintStatusImage(p);
     if (m_lightOn && !m_lightImage.isEmpty()) {
@@ -110,7 +106,7 @@ void CDeviceKeyButtonUI::PaintStatusImage(QPainter& p) {
         tint.color = LightColourToArgb(m_lightColour);
         tint.level = m_lightLevel;
         tint.enabled = true;
-        DrawImage(p, m_lightImage, &tint);
+        ui::CRenderEngine::DrawImage(p, m_pManager, m_rcItem, m_lightDrawInfo, &tint);
     }
     if (!m_keyUnsetHidden && !m_keyUnsetImage.isEmpty())
         DrawImage(p, m_keyUnsetImage);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ui/UIButton.h"
+#include "ui/UIRender.h"
 
 namespace controls {
 
@@ -47,20 +48,12 @@ public:
     void SetKeyUnsetImage(const QString& image);
     QString GetKeyUnsetImage() const { return m_keyUnsetImage; }
 
-    // Set by the select panel holding the key: the panel paints it (with
-    // its other keys in one pass) and the key's own paint event draws
-    // nothing.
-    void SetPaintedByPanel(bool painted) { m_paintedByPanel = painted; }
-    bool IsPaintedByPanel() const { return m_paintedByPanel; }
-
     // The colour word as opaque ARGB.
     static std::uint32_t LightColourToArgb(std::uint32_t colour);
 
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
 private:
     QString m_lightImage;
+    ui::TDrawInfo m_lightDrawInfo;  // parsed once: drawn on every preview frame
     QString m_keySetImage;
     QString m_keyUnsetImage;
     bool m_lightOn = false;
@@ -70,7 +63,6 @@ private:
     bool m_keyUnsetHidden = true;
     bool m_assigned = false;
     bool m_selected = false;
-    bool m_paintedByPanel = false;
 };
 
 }  // namespace controls

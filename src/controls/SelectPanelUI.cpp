@@ -30,8 +30,8 @@ ui::UINT CSelectPanelUI::GetControlFlags() const {
 void CSelectPanelUI::TakeKey(ui::CControlUI* control, bool painted) {
     if (!control)
         return;
-    if (auto* key = dynamic_cast<CDeviceKeyButtonUI*>(control))
-        key->SetPaintedByPanel(painted);
+    if (dynamic_cast<CDeviceKeyButtonUI*>(control))
+        control->SetPaintedByParent(painted);
 }
 
 bool CSelectPanelUI::Add(ui::CControlUI* control) {
@@ -71,21 +71,22 @@ void CSelectPanelUI::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.translate(-m_rcItem.topLeft());
     DoPaint(p, m_rcItem);
-    // Every key in the area to repaint, in the order of the children; the
-    // keys' own paint events draw nothing.
-    const QRegion dirty = e->region().translated(m_rcItem.topLeft());
+    // Every key in the area to repaint, in the order of the children, each
+    // clipped to its rectangle as Qt would clip it.
+    const QRegion& dirty = e->region();
+    bool clipped = false;
     for (ui::CControlUI* child : m_items) {
-        auto* key = dynamic_cast<CDeviceKeyButtonUI*>(child);
-        if (!key || !key->IsPaintedByPanel() || key->isHidden())
+        if (!child->IsPaintedByParent() || child->isHidden())
             continue;
-        const QRect rc = key->GetPos();
-        if (!dirty.intersects(rc))
+        if (!dirty.intersects(child->geometry()))
             continue;
-        p.save();
-        p.setClipRect(rc, Qt::IntersectClip);
-        key->DoPaint(p, rc);
-        p.restore();
+        const QRect rc = child->GetPos();
+        p.setClipRect(rc);
+        clipped = true;
+        child->DoPaint(p, rc);
     }
+    if (clipped)
+        p.setClipping(false);
 }
 
 // --- Rubber band ------------------------------------------------------------------------

@@ -131,6 +131,10 @@ public:
     // calls it on every tick and slows down to a cheap check while false.
     bool UpdateFramesWanted();
     bool AreFramesWanted() const { return framesWanted_.load(); }
+    // Whether the light tick sends the frames to the device now (the
+    // keyboard's streamed effects, the headset's LEDs); otherwise the
+    // frames are only a preview.
+    virtual bool SendsFrames() const { return false; }
     // Only models with a power panel can suspend their status polling.
     void SetStatusPollingSuspended(int flag);
     int IsStatusPollingSuspended() const { return pollingSuspended_; }
@@ -311,9 +315,9 @@ protected:
     // frames (no renders, a look every 100 ms), an exchange in progress (no
     // renders), or open.
     virtual light::LightThread::Gate LightGate();
-    // Whether rendered frames are used now (UI thread). Base: while the page
-    // is seen; a family that sends its frames to the device says so.
-    virtual bool WantsFrames() const { return IsPageSeen(); }
+    // Whether rendered frames are used now (UI thread): the page is seen or
+    // the frames go to the device.
+    virtual bool WantsFrames() const { return IsPageSeen() || SendsFrames(); }
 
     // --- Input usages (UI thread) -------------------------------------------
     // The rules of an input usage: 0x0401/0x0402 ask for a settings read,

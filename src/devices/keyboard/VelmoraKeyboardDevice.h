@@ -105,6 +105,7 @@ public:
     int ReadCustomColors();
     // Effects 29 and 30: the frame is streamed to the keyboard.
     bool IsStreaming() const;
+    bool SendsFrames() const override { return IsStreaming(); }
     // Page updates made by the light timer (new frames shown).
     uint64_t PreviewUpdates() const { return previewUpdates_; }
     // Waits until the light writer has sent what it was given (tests).
