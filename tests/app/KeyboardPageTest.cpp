@@ -151,7 +151,7 @@ TEST_P(KeyboardEndToEnd, AHiddenWindowRendersAndPaintsNothingYetStreamingGoesOn)
         const auto frame = Device()->RegionBytes(QStringLiteral("frame"));
         return std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; });
     }));
-    EXPECT_GT(k->LightRenderCount(), renders);
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return k->LightRenderCount() > renders + 3; }));
     EXPECT_EQ(pacer.Frames(), frames);
 }
 
