@@ -91,18 +91,15 @@ CpuShare MeasureCpu(double seconds) {
 // The UI thread's CPU time for one preview frame alone: every light of the
 // page gets a new colour and the window paints, back to back with warm
 // caches (median of 200). Steadier than the CPU share on a busy machine.
-double MeasureFrameMicros(devices::CVelmoraKeyboardDevice& keyboard, ui::CPaintManagerUI& pm,
-                          int idleMs) {
+double MeasureFrameMicros(devices::CVelmoraKeyboardDevice& keyboard, ui::CPaintManagerUI& pm) {
     PaintCounter panelPaints;
     ui::CControlUI* panel = keyboard.GetPreviewControl();
     if (!panel)
         return 0;
     panel->installEventFilter(&panelPaints);
     std::vector<double> perFrame;
-    const int frames = idleMs > 0 ? 100 : 260;
+    const int frames = 260;
     for (int f = 0; f < frames; ++f) {
-        if (idleMs > 0)
-            QThread::msleep(idleMs);
         const uint64_t painted = panelPaints.paints;
         const double before = ThreadCpuSeconds();
         for (int i = 0; i < keyboard.GetLightCount(); ++i)
@@ -207,8 +204,7 @@ PagePreviewFigures RunKeyboardPagePreview(int dpi, bool allPages, double seconds
         frames ? double(pm.GetFramePacer().Repaints() - repaints0) / double(frames) : 0.0;
     f.tintMissesPerSecond = double(pm.GetImageCache().Stats().tintMisses - tints0) / seconds;
     f.shapeMissesPerSecond = double(ui::ShapeCacheStats().misses - shapes0) / seconds;
-    f.frameMicros = MeasureFrameMicros(*keyboard, pm, 0);
-    f.frameAfterIdleMicros = MeasureFrameMicros(*keyboard, pm, 30);
+    f.frameMicros = MeasureFrameMicros(*keyboard, pm);
     window->CloseToTray();
     MeasureCpu(1);
     f.hiddenCpuPercent = MeasureCpu(seconds).process;

@@ -18,8 +18,7 @@ struct PagePreviewFigures {
     double shapeMissesPerSecond = 0;  // rounded shapes made per second
     double panelPaintsPerSecond = 0;  // paint events of the key panel
     double frameMicros = 0;
-    double frameAfterIdleMicros = 0;  // the same after 30 ms idle (cold caches)  // UI thread CPU
-                                      // time of one frame painted alone
+    // time of one frame painted alone
 };
 
 // Sets up the instance folder's skin and the program's control classes once.

@@ -171,9 +171,9 @@ void BenchPagePreview(double seconds) {
             c.label, f.copiesPerSecond, f.repaintsPerFrame, f.panelPaintsPerSecond,
             f.tintMissesPerSecond, f.shapeMissesPerSecond);
         std::printf(
-            "%s, one frame alone: %.0f us of the UI thread back to back, %.0f us after "
-            "30 ms idle; UI thread while shown: %.1f %% of one core\n",
-            c.label, f.frameMicros, f.frameAfterIdleMicros, f.shownUiThreadPercent);
+            "%s, one frame alone: %.0f us of the UI thread; UI thread while shown: %.1f "
+            "%% of one core\n",
+            c.label, f.frameMicros, f.shownUiThreadPercent);
         // The same process with the window in the tray runs every device
         // and timer but no preview: the difference is what the preview costs.
         std::printf("%s, above the window in the tray (%.1f %%): %.1f %% of one core\n", c.label,
