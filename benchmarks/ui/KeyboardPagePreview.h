@@ -7,10 +7,18 @@
 namespace bench {
 
 struct PagePreviewFigures {
-    bool ok = false;              // the keyboard came up and was shown
-    double shownCpuPercent = 0;   // % of one core, page shown
-    double hiddenCpuPercent = 0;  // % of one core, window in the tray
-    double previewFps = 0;        // new frames the page showed per second
+    bool ok = false;                  // the keyboard came up and was shown
+    double shownCpuPercent = 0;       // % of one core, page shown
+    double shownUiThreadPercent = 0;  // the UI thread's part of it
+    double hiddenCpuPercent = 0;      // % of one core, window in the tray
+    double previewFps = 0;            // frames the window painted per second
+    double copiesPerSecond = 0;       // light frames copied into the page per second
+    double repaintsPerFrame = 0;      // controls repainted per painted frame
+    double tintMissesPerSecond = 0;   // tinted light pictures made per second
+    double shapeMissesPerSecond = 0;  // rounded shapes made per second
+    double panelPaintsPerSecond = 0;  // paint events of the key panel
+    double frameMicros = 0;
+    // time of one frame painted alone
 };
 
 // Sets up the instance folder's skin and the program's control classes once.

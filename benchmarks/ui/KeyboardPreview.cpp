@@ -98,7 +98,7 @@ QString PageXml() {
     // colour and the keyboard picture) and the key buttons over it.
     QString xml = QStringLiteral(
                       "<Window size='%1,%2'><VerticalLayout name='root' bkcolor='#FF15171C'>"
-                      "<Container name='kb_page' bkcolor='#FF1E2128' "
+                      "<SelectPanel name='kb_page' bkcolor='#FF1E2128' "
                       "bkimage=\"file='bench/keyboard.png'\">")
                       .arg(kPageWidth)
                       .arg(kPageHeight);
@@ -114,7 +114,7 @@ QString PageXml() {
                    .arg(r.right() + 1)
                    .arg(r.bottom() + 1);
     }
-    xml += QStringLiteral("</Container></VerticalLayout></Window>");
+    xml += QStringLiteral("</SelectPanel></VerticalLayout></Window>");
     return xml;
 }
 
@@ -168,8 +168,7 @@ PreviewFigures RunKeyboardPreview(int dpi, double seconds, int pushHz, const QSt
     // Under an X server the window paints only once it is mapped and exposed.
     QElapsedTimer exposing;
     exposing.start();
-    while ((!host.windowHandle() || !host.windowHandle()->isExposed()) &&
-           exposing.elapsed() < 3000)
+    while ((!host.windowHandle() || !host.windowHandle()->isExposed()) && exposing.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     std::vector<controls::CDeviceKeyButtonUI*> keys;

@@ -165,6 +165,15 @@ void BenchPagePreview(double seconds) {
         }
         std::printf("%s: %.1f frames/s shown, %.1f %% of one core\n", c.label, f.previewFps,
                     f.shownCpuPercent);
+        std::printf(
+            "%s, what was done: %.1f light frames copied/s, %.0f lights repainted per "
+            "frame, %.1f key panel paints/s, %.1f tinted pictures and %.1f rounded shapes made/s\n",
+            c.label, f.copiesPerSecond, f.repaintsPerFrame, f.panelPaintsPerSecond,
+            f.tintMissesPerSecond, f.shapeMissesPerSecond);
+        std::printf(
+            "%s, one frame alone: %.0f us of the UI thread; UI thread while shown: %.1f "
+            "%% of one core\n",
+            c.label, f.frameMicros, f.shownUiThreadPercent);
         // The same process with the window in the tray runs every device
         // and timer but no preview: the difference is what the preview costs.
         std::printf("%s, above the window in the tray (%.1f %%): %.1f %% of one core\n", c.label,

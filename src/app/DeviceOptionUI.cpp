@@ -260,13 +260,22 @@ void CDeviceOptionUI::OnEntryTimer(unsigned timerId) {
         return;
     devices::CVelmoraUSBDevice* d = device_;
     switch (timerId) {
-        case devices::kTimerLight:
+        case devices::kTimerLight: {
+            // The lights of the page ask for their own repaints, paced with
+            // the window's frames, so the preview control is not repainted
+            // whole on every tick. A tick that only feeds the preview comes
+            // as often as the window paints; while nobody uses the frames
+            // (page, tab or window not seen, nothing sent to the device) it
+            // becomes a cheap look a few times a second.
             d->OnLightTimer();
-            if (IsSelected() && d->GetPreviewFlag() && preview_)
-                preview_->Invalidate();
-            RequestTimer(devices::kTimerLight,
-                         ChannelWireless() ? kLightWirelessMs : kLightWiredMs);
+            unsigned next = kLightIdleMs;
+            if (d->UpdateFramesWanted())
+                next = ChannelWireless()  ? kLightWirelessMs
+                       : d->SendsFrames() ? kLightWiredMs
+                                          : kLightPreviewMs;
+            RequestTimer(devices::kTimerLight, next);
             break;
+        }
         case devices::kTimerOpen:
             if (ChannelWireless() && !d->IsLinkAlive()) {
                 retry_ = (retry_ + 1) % kRetryWrap;

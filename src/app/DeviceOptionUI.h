@@ -44,6 +44,11 @@ public:
     static constexpr unsigned kLightFirstMs = 5;
     static constexpr unsigned kLightWiredMs = 10;
     static constexpr unsigned kLightWirelessMs = 50;
+    // The wired light tick while the frames are only a preview: the window
+    // paints at most 30 frames a second.
+    static constexpr unsigned kLightPreviewMs = 34;
+    // The light tick while the device's frames are not used.
+    static constexpr unsigned kLightIdleMs = 100;
 
     CDeviceOptionUI();
     ~CDeviceOptionUI() override;

@@ -31,6 +31,7 @@ void CDeviceKeyButtonUI::SetAttribute(const QString& name, const QString& value)
 
 void CDeviceKeyButtonUI::SetLightImage(const QString& image) {
     m_lightImage = image;
+    m_lightDrawInfo = ui::ParseImageString(image);
     Invalidate();
 }
 
@@ -105,7 +106,7 @@ void CDeviceKeyButtonUI::PaintStatusImage(QPainter& p) {
         tint.color = LightColourToArgb(m_lightColour);
         tint.level = m_lightLevel;
         tint.enabled = true;
-        DrawImage(p, m_lightImage, &tint);
+        ui::CRenderEngine::DrawImage(p, m_pManager, m_rcItem, m_lightDrawInfo, &tint);
     }
     if (!m_keyUnsetHidden && !m_keyUnsetImage.isEmpty())
         DrawImage(p, m_keyUnsetImage);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ui/UIButton.h"
+#include "ui/UIRender.h"
 
 namespace controls {
 
@@ -52,6 +53,7 @@ public:
 
 private:
     QString m_lightImage;
+    ui::TDrawInfo m_lightDrawInfo;  // parsed once: drawn on every preview frame
     QString m_keySetImage;
     QString m_keyUnsetImage;
     bool m_lightOn = false;

@@ -1,5 +1,7 @@
 #include "controls/SelectPanelUI.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "controls/DeviceKeyButtonUI.h"
@@ -22,6 +24,72 @@ void* CSelectPanelUI::GetInterface(const QString& name) {
 ui::UINT CSelectPanelUI::GetControlFlags() const {
     return ui::UIFLAG_INTERACTIVE;
 }
+
+// --- Painting the keys ----------------------------------------------------------------
+
+void CSelectPanelUI::TakeKey(ui::CControlUI* control, bool painted) {
+    if (!control)
+        return;
+    if (dynamic_cast<CDeviceKeyButtonUI*>(control))
+        control->SetPaintedByParent(painted);
+}
+
+bool CSelectPanelUI::Add(ui::CControlUI* control) {
+    if (!ui::CVerticalLayoutUI::Add(control))
+        return false;
+    TakeKey(control, true);
+    return true;
+}
+
+bool CSelectPanelUI::AddAt(ui::CControlUI* control, int index) {
+    if (!ui::CVerticalLayoutUI::AddAt(control, index))
+        return false;
+    TakeKey(control, true);
+    return true;
+}
+
+bool CSelectPanelUI::Remove(ui::CControlUI* control, bool doNotDestroy) {
+    // A key kept alive elsewhere paints itself again.
+    if (doNotDestroy && GetItemIndex(control) >= 0)
+        TakeKey(control, false);
+    return ui::CVerticalLayoutUI::Remove(control, doNotDestroy);
+}
+
+bool CSelectPanelUI::RemoveAt(int index, bool doNotDestroy) {
+    if (doNotDestroy)
+        TakeKey(GetItemAt(index), false);
+    return ui::CVerticalLayoutUI::RemoveAt(index, doNotDestroy);
+}
+
+void CSelectPanelUI::RemoveAll() {
+    for (ui::CControlUI* child : m_items)
+        TakeKey(child, false);
+    ui::CVerticalLayoutUI::RemoveAll();
+}
+
+void CSelectPanelUI::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.translate(-m_rcItem.topLeft());
+    DoPaint(p, m_rcItem);
+    // Every key in the area to repaint, in the order of the children, each
+    // clipped to its rectangle as Qt would clip it.
+    const QRegion& dirty = e->region();
+    bool clipped = false;
+    for (ui::CControlUI* child : m_items) {
+        if (!child->IsPaintedByParent() || child->isHidden())
+            continue;
+        if (!dirty.intersects(child->geometry()))
+            continue;
+        const QRect rc = child->GetPos();
+        p.setClipRect(rc);
+        clipped = true;
+        child->DoPaint(p, rc);
+    }
+    if (clipped)
+        p.setClipping(false);
+}
+
+// --- Rubber band ------------------------------------------------------------------------
 
 bool CSelectPanelUI::Overlaps(const QRect& item, int left, int top, int right, int bottom) {
     const int l = std::max(item.left(), left);

@@ -4,6 +4,11 @@
 // rectangle overlaps the band with a non-empty area becomes selected, the
 // others unselected, and "click_select_end" is sent. The band itself is not
 // drawn.
+//
+// The panel paints its key buttons itself, all in one pass over the area to
+// repaint (one painter for a frame of a whole keyboard rather than one per
+// key); they stay controls for lookup, hit-testing, hover, selection and
+// notifications, and a key's own repaint request repaints its area here.
 #pragma once
 
 #include <QPoint>
@@ -21,6 +26,11 @@ public:
     void* GetInterface(const QString& name) override;
     ui::UINT GetControlFlags() const override;
     void DoEvent(ui::TEventUI& event) override;
+    bool Add(ui::CControlUI* control) override;
+    bool AddAt(ui::CControlUI* control, int index) override;
+    bool Remove(ui::CControlUI* control, bool doNotDestroy = false) override;
+    bool RemoveAt(int index, bool doNotDestroy = false) override;
+    void RemoveAll() override;
 
     bool IsSelectionPending() const { return m_pending; }
     bool IsSelecting() const { return m_selecting; }
@@ -33,7 +43,11 @@ public:
     // [top, bottom) share a non-empty area; touching edges do not count.
     static bool Overlaps(const QRect& item, int left, int top, int right, int bottom);
 
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
 private:
+    static void TakeKey(ui::CControlUI* control, bool painted);
     void UpdateBand(const QPoint& pt);
     void ApplySelection();
 

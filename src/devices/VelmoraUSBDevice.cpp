@@ -255,11 +255,12 @@ bool CVelmoraUSBDevice::StartLightThread() {
 }
 
 light::LightThread::Gate CVelmoraUSBDevice::LightGate() {
-    if (!channel_.IsOpened())
+    if (!channel_.IsOpened() || !framesWanted_.load())
         return light::LightThread::Gate::Closed;
     // While the device takes part in synchronised lighting the main window's
     // thread draws its frame.
-    return channel_.IsBusy() || channel_.SyncLighting() ? light::LightThread::Gate::Busy : light::LightThread::Gate::Open;
+    return channel_.IsBusy() || channel_.SyncLighting() ? light::LightThread::Gate::Busy
+                                                        : light::LightThread::Gate::Open;
 }
 
 void CVelmoraUSBDevice::StopLightThread() {
@@ -355,8 +356,21 @@ void CVelmoraUSBDevice::ShowFrameWord(controls::CDeviceKeyButtonUI* button, uint
     if (button->IsLightOn() && button->GetLightColour() == colour &&
         button->GetLightLevel() == level)
         return;
+    // The button asks for its repaint with the window's next paced frame.
     button->SetKeyLight(colour, level, true);
-    button->Invalidate();
+}
+
+bool CVelmoraUSBDevice::IsPageSeen() const {
+    if (windowHidden_ || !isVisible())
+        return false;
+    const QWidget* w = window();
+    return w && !w->isMinimized();
+}
+
+bool CVelmoraUSBDevice::UpdateFramesWanted() {
+    const bool wanted = enabledFlag_ != 0 && WantsFrames();
+    framesWanted_.store(wanted);
+    return wanted;
 }
 
 void CVelmoraUSBDevice::OnLightTimer() {

@@ -25,6 +25,8 @@
 #include "profiles/CBasicProfiledata.h"
 #include "ui/UIContainer.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -121,6 +123,18 @@ public:
     int GetEnabledFlag() const { return enabledFlag_; }
     int GetPreviewFlag() const { return previewFlag_; }
     int GetWindowHiddenFlag() const { return windowHidden_; }
+    // Whether the page can be seen now: the window shown, not minimised nor
+    // in the tray, and this page the shown one (UI thread).
+    bool IsPageSeen() const;
+    // Asks WantsFrames() and hands the answer to the light thread, which
+    // renders nothing while nobody uses its frames. The entry's light timer
+    // calls it on every tick and slows down to a cheap check while false.
+    bool UpdateFramesWanted();
+    bool AreFramesWanted() const { return framesWanted_.load(); }
+    // Whether the light tick sends the frames to the device now (the
+    // keyboard's streamed effects, the headset's LEDs); otherwise the
+    // frames are only a preview.
+    virtual bool SendsFrames() const { return false; }
     // Only models with a power panel can suspend their status polling.
     void SetStatusPollingSuspended(int flag);
     int IsStatusPollingSuspended() const { return pollingSuspended_; }
@@ -191,6 +205,11 @@ public:
     }
     // The device bytes of the last light tick (3 per LED), kept unsent.
     const std::vector<uint8_t>& DeviceLightBytes() const { return deviceBytes_; }
+
+    // The shortest time between two copies of the frame into the page: the
+    // window paints at most 30 frames a second, and with light ticks of
+    // 10 ms this gives about that many.
+    static constexpr std::chrono::milliseconds kPreviewCopyPeriod{30};
 
     // --- Family contract ----------------------------------------------------
     void InitPage() override;
@@ -292,9 +311,13 @@ protected:
     virtual void ApplyEngineState(const light::LightState& state) {
         engine_->LoadLightState(state);
     }
-    // What the light thread may do now: closed channel, an exchange in
-    // progress (no renders), or open.
+    // What the light thread may do now: closed channel or nobody using the
+    // frames (no renders, a look every 100 ms), an exchange in progress (no
+    // renders), or open.
     virtual light::LightThread::Gate LightGate();
+    // Whether rendered frames are used now (UI thread): the page is seen or
+    // the frames go to the device.
+    virtual bool WantsFrames() const { return IsPageSeen() || SendsFrames(); }
 
     // --- Input usages (UI thread) -------------------------------------------
     // The rules of an input usage: 0x0401/0x0402 ask for a settings read,
@@ -408,8 +431,9 @@ private:
     std::vector<profiles::LightListEntry> colourTable_;
     mutable std::mutex listLock_;  // guards lightSteps_
     std::vector<light::LightStep> lightSteps_;
-    std::vector<uint8_t> ledOfLight_;   // light -> LED position
-    std::vector<uint8_t> deviceBytes_;  // 3 per LED, rebuilt each tick
+    std::vector<uint8_t> ledOfLight_;       // light -> LED position
+    std::vector<uint8_t> deviceBytes_;      // 3 per LED, rebuilt each tick
+    std::atomic<bool> framesWanted_{true};  // written by the UI thread
 
     // Channel and input.
     hid::CommandChannel channel_;

@@ -168,8 +168,13 @@ void CControlUI::ApplyQtVisibility() {
     if (!parentWidget())
         return;
     const bool show = m_bVisible && m_bInternVisible;
-    if (show != !isHidden())
+    if (show != !isHidden()) {
         QWidget::setVisible(show);
+        // Qt repaints a widget that appears or goes through the widget
+        // itself, which paints nothing when its parent paints it.
+        if (m_bPaintedByParent)
+            parentWidget()->update(geometry());
+    }
 }
 
 void CControlUI::SetVisible(bool visible) {
@@ -231,11 +236,14 @@ void CControlUI::SetPos(const QRect& rc, bool needInvalidate) {
     if (m_pParent && parentWidget() == m_pParent)
         origin = m_pParent->GetPos().topLeft();
     const QRect local = r.translated(-origin);
-    if (geometry() != local)
+    if (geometry() != local) {
+        if (m_bPaintedByParent && parentWidget())
+            parentWidget()->update(geometry());  // where it was
         setGeometry(local);
+    }
     m_bUpdateNeeded = false;
     if (needInvalidate)
-        update();
+        Invalidate();
 }
 
 QSize CControlUI::EstimateSize(const QSize&) {
@@ -777,14 +785,27 @@ void CControlUI::DoEvent(TEventUI& event) {
 }
 
 void CControlUI::Invalidate() {
-    update();
+    if (m_bPaintedByParent && parentWidget())
+        parentWidget()->update(geometry());
+    else
+        update();
+}
+
+void CControlUI::SetPaintedByParent(bool painted) {
+    if (m_bPaintedByParent == painted)
+        return;
+    m_bPaintedByParent = painted;
+    // Without updates Qt skips the widget when it paints the window
+    // (no paint event, no clipping work); requests go to the parent.
+    setUpdatesEnabled(!painted);
+    Invalidate();
 }
 
 void CControlUI::InvalidatePaced() {
     if (m_pManager)
         m_pManager->GetFramePacer().Request(this);
     else
-        update();
+        Invalidate();
 }
 
 void CControlUI::NeedUpdate() {

@@ -217,6 +217,13 @@ class CControlUI : public QWidget {
     // controls become one repaint, at most 30 a second, and none while the
     // control cannot be seen (see CFramePacer). For animated looks (lights).
     void InvalidatePaced();
+    // Set by a parent that paints this control in its own paint pass (many
+    // small controls drawn with one painter): Qt no longer paints the
+    // control on its own, and its repaint requests repaint its area in the
+    // parent. It stays a widget for hit-testing, hover, focus and
+    // accessibility.
+    void SetPaintedByParent(bool painted);
+    bool IsPaintedByParent() const { return m_bPaintedByParent; }
     void NeedUpdate();        // this control's size changed: relayout
     void NeedParentUpdate();  // the parent's layout changed
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
@@ -271,6 +278,7 @@ protected:
     bool m_bMenuUsed = false;
     bool m_bUpdateNeeded = true;
     bool m_bInited = false;
+    bool m_bPaintedByParent = false;
     bool m_bFramePending = false;  // waits for the next preview frame
     UINT m_uButtonState = 0;
     QRect m_rcItem;

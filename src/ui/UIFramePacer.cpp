@@ -104,7 +104,7 @@ void CFramePacer::Flush() {
             CControlUI* c = m_pending[j];
             if (c && c->parentWidget() == parent) {
                 if (!asBox)
-                    c->update();
+                    c->Invalidate();
                 m_pending[j] = nullptr;
                 ++repainted;
             }

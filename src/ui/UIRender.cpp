@@ -7,6 +7,7 @@
 
 #include "ui/UIImageCache.h"
 #include "ui/UIManager.h"
+#include "ui/UIShapeCache.h"
 
 namespace ui {
 
@@ -167,22 +168,20 @@ TDrawInfo ParseImageString(const QString& text) {
 void CRenderEngine::DrawColor(QPainter& p, const QRect& rc, DWORD color, const QSize& round) {
     if ((color >> 24) == 0 || rc.isEmpty())
         return;
-    if (round.width() > 0 || round.height() > 0) {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToQColor(color));
-        p.drawRoundedRect(QRectF(rc), round.width() / 2.0, round.height() / 2.0);
-        p.restore();
-    } else {
+    if (round.width() > 0 || round.height() > 0)
+        DrawRoundedShape(p, rc, color, 0, round);
+    else
         p.fillRect(rc, ToQColor(color));
-    }
 }
 
 void CRenderEngine::DrawBorder(QPainter& p, const QRect& rc, int size, DWORD color,
                                const QSize& round) {
     if (size <= 0 || (color >> 24) == 0 || rc.isEmpty())
         return;
+    if (round.width() > 0 || round.height() > 0) {
+        DrawRoundedShape(p, rc, color, size, round);
+        return;
+    }
     p.save();
     QPen pen(ToQColor(color));
     pen.setWidth(size);
@@ -190,14 +189,7 @@ void CRenderEngine::DrawBorder(QPainter& p, const QRect& rc, int size, DWORD col
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const qreal half = size / 2.0;
-    const QRectF r = QRectF(rc).adjusted(half, half, -half, -half);
-    if (round.width() > 0 || round.height() > 0) {
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawRoundedRect(r, std::max(0.0, round.width() / 2.0 - half),
-                          std::max(0.0, round.height() / 2.0 - half));
-    } else {
-        p.drawRect(r);
-    }
+    p.drawRect(QRectF(rc).adjusted(half, half, -half, -half));
     p.restore();
 }
 

@@ -208,11 +208,18 @@ TEST_F(Lifecycle, TwoDevicesAnimateAndEveryThreadEndsWithTheWindow) {
         return pad && pad->IsLightThreadRunning();
     }));
     devices::CVelmoraUSBDevice* mouse = MousePage();
+    // The shown page animates; the other renders nothing until it is shown.
+    QTest::qWait(300);  // the light ticks and threads notice which page is seen
     const uint64_t mouseBefore = mouse->LightRenderCount();
     const uint64_t padBefore = pad->LightRenderCount();
     QTest::qWait(300);
     EXPECT_GT(mouse->LightRenderCount(), mouseBefore);
-    EXPECT_GT(pad->LightRenderCount(), padBefore);
+    EXPECT_EQ(pad->LightRenderCount(), padBefore);
+    Click(window->GetPaintManager().FindSubControlByName(EntryOf(pad), "device_select"));
+    ASSERT_TRUE(pad->isVisible());
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return pad->LightRenderCount() > padBefore + 3; }));
+    Click(window->GetPaintManager().FindSubControlByName(EntryOf(mouse), "device_select"));
+    ASSERT_TRUE(mouse->isVisible());
     // The mouse page shows the frames its thread renders.
     EXPECT_TRUE(testsupport::SpinUntil([&] {
         // Bound lights start white at full level.

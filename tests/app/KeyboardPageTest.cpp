@@ -6,6 +6,7 @@
 // the panel's routes call them.
 #include "KeyboardWindowFixture.h"
 
+#include "app/DeviceOptionUI.h"
 #include "app/MainMessages.h"
 #include "app/MainRouteActions.h"
 #include "devices/keyboard/KeyboardLimits.h"
@@ -14,6 +15,10 @@
 #include "panels/LightEdits.h"
 #include "sim/Firmwares.h"
 #include "ui/UICombo.h"
+#include "ui/UIFramePacer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
 
 #include <linux/input-event-codes.h>
 #include <QCoreApplication>
@@ -186,6 +191,49 @@ TEST_P(KeyboardEndToEnd, EffectBrightnessSpeedAndColourReachBytesOneToEight) {
         const auto frame = Device()->RegionBytes(QStringLiteral("frame"));
         return std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; });
     }));
+}
+
+TEST_P(KeyboardEndToEnd, AHiddenWindowRendersAndPaintsNothingYetStreamingGoesOn) {
+    devices::CVelmoraKeyboardDevice* k = Keyboard();
+    ui::CFramePacer& pacer = window->GetPaintManager().GetFramePacer();
+    app::CDeviceOptionUI* entry = EntryOf(k);
+    ChooseEffect(1);  // an animated effect, previewed only
+    const uint64_t shownRenders = k->LightRenderCount();
+    const uint64_t shownFrames = pacer.Frames();
+    ASSERT_TRUE(testsupport::SpinUntil(
+        [&] { return k->LightRenderCount() > shownRenders + 3 && pacer.Frames() > shownFrames; }));
+
+    window->CloseToTray();
+    ASSERT_FALSE(window->isVisible());
+    QTest::qWait(300);  // the light tick and the light thread notice
+    EXPECT_FALSE(k->AreFramesWanted());
+    const uint64_t renders = k->LightRenderCount();
+    const uint64_t frames = pacer.Frames();
+    const uint64_t copies = k->PreviewUpdates();
+    const int ticks = entry->TimerRuns(devices::kTimerLight);
+    QElapsedTimer t;
+    t.start();
+    QTest::qWait(500);
+    EXPECT_EQ(k->LightRenderCount(), renders);
+    EXPECT_EQ(pacer.Frames(), frames);
+    EXPECT_EQ(k->PreviewUpdates(), copies);
+    // The light tick only looks now and then.
+    EXPECT_LE(entry->TimerRuns(devices::kTimerLight) - ticks,
+              int(t.elapsed() / app::CDeviceOptionUI::kLightIdleMs) + 2);
+
+    // A streamed effect renders and sends its frames with the window in the
+    // tray, and still paints nothing.
+    Device()->SetRegionBytes(QStringLiteral("frame"), 0, std::vector<uint8_t>(30, 0));
+    ChooseEffect(30);
+    const int32_t peaks[6] = {200, 100, 40, 0, 0, 0};
+    k->SetAudioPeaks(peaks, 6);
+    ASSERT_TRUE(WaitBlock(1, 0xFE));
+    ASSERT_TRUE(testsupport::SpinUntil([&] {
+        const auto frame = Device()->RegionBytes(QStringLiteral("frame"));
+        return std::any_of(frame.begin(), frame.end(), [](uint8_t b) { return b != 0; });
+    }));
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return k->LightRenderCount() > renders + 3; }));
+    EXPECT_EQ(pacer.Frames(), frames);
 }
 
 TEST_P(KeyboardEndToEnd, PaintedKeysBrightOffAndGroupsReachTheSlotsAndTheProfile) {

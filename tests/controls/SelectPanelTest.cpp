@@ -1,6 +1,7 @@
 // Rubber-band selection over key buttons.
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QTest>
 
 #include "ControlsTestSupport.h"
@@ -117,6 +118,87 @@ TEST(SelectPanel, RealPointerDragSelects) {
     EXPECT_FALSE(f.k1->IsSelected());
     EXPECT_EQ(f.Ends(), 1);
     EXPECT_EQ(f.panel->GetSelectionRect(), QRect(QPoint(5, 5), QPoint(79, 79)));
+}
+
+// Records the paint events of one widget and the area they covered.
+struct PaintLog : QObject {
+    int paints = 0;
+    QRegion area;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            area += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+};
+
+TEST(SelectPanel, PaintsItsKeysInOnePassAndKeyRepaintsReachIt) {
+    ctltest::EnsureRegistered();
+    uitest::Host host(
+        QStringLiteral("<CSelectPanelUI name=\"panel\" bkcolor=\"#FF000000\">"
+                       "<CDeviceKeyButtonUI name=\"key_0\" float=\"true\" pos=\"20,20,60,60\" "
+                       "bkcolor=\"#FFFF0000\" hotbkcolor=\"#FF00FF00\" lightimage=\"light.png\"/>"
+                       "<CDeviceKeyButtonUI name=\"key_1\" float=\"true\" pos=\"100,20,140,60\" "
+                       "bkcolor=\"#FFFF0000\" hotbkcolor=\"#FF00FF00\" borderround=\"8,8\"/>"
+                       "<Button name=\"other\" float=\"true\" pos=\"150,20,190,60\"/>"
+                       "</CSelectPanelUI>"),
+        QSize(200, 100));
+    ctltest::AddSolidImage(host.pm.get(), QStringLiteral("light.png"), QSize(40, 40), Qt::white);
+    auto* panel = host.Find<CSelectPanelUI>(QStringLiteral("panel"));
+    auto* k0 = host.Find<CDeviceKeyButtonUI>(QStringLiteral("key_0"));
+    auto* k1 = host.Find<CDeviceKeyButtonUI>(QStringLiteral("key_1"));
+    auto* other = host.Find<ui::CControlUI>(QStringLiteral("other"));
+    ASSERT_TRUE(panel && k0 && k1 && other);
+    EXPECT_TRUE(k0->IsPaintedByParent());
+    EXPECT_TRUE(k1->IsPaintedByParent());
+    EXPECT_FALSE(other->IsPaintedByParent());
+    QCoreApplication::processEvents();
+
+    PaintLog panelLog, keyLog;
+    panel->installEventFilter(&panelLog);
+    k0->installEventFilter(&keyLog);
+    auto frame = [&] {
+        panelLog.paints = keyLog.paints = 0;
+        panelLog.area = QRegion();
+        host.pm->GetFramePacer().Flush();
+        QTest::qWait(30);  // the window paints (an update may wait a few ms)
+    };
+
+    // A light change: the panel repaints the key, the key gets no paint
+    // event of its own, and the window shows the light.
+    k0->SetKeyLight(0x0000FF00u, 255, true);  // blue
+    frame();
+    EXPECT_GE(panelLog.paints, 1);
+    EXPECT_TRUE(panelLog.area.contains(k0->geometry()));
+    EXPECT_EQ(keyLog.paints, 0);
+    EXPECT_EQ(host.widget->grab().toImage().pixel(40, 40), qRgb(0, 0, 255));
+    // Rounded corners: the panel's black shows outside the round key cap.
+    EXPECT_EQ(host.widget->grab().toImage().pixel(100, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(host.widget->grab().toImage().pixel(120, 40), qRgb(255, 0, 0));
+
+    // Hover on a key repaints its area through the panel.
+    ctltest::Send(k1, ui::UIEVENT_MOUSEENTER, {120, 40});
+    frame();
+    EXPECT_TRUE(panelLog.area.contains(k1->geometry()));
+    EXPECT_EQ(host.widget->grab().toImage().pixel(120, 40), qRgb(0, 255, 0));
+
+    // A key hidden and shown again: its area is repainted each time.
+    k1->SetVisible(false);
+    frame();
+    EXPECT_TRUE(panelLog.area.contains(k1->geometry()));
+    EXPECT_EQ(host.widget->grab().toImage().pixel(120, 40), qRgb(0, 0, 0));
+    k1->SetVisible(true);
+    frame();
+    EXPECT_TRUE(panelLog.area.contains(k1->geometry()));
+
+    // A key taken out of the panel (kept alive) paints itself again.
+    ASSERT_TRUE(panel->Remove(k0, true));
+    EXPECT_FALSE(k0->IsPaintedByParent());
+    EXPECT_TRUE(k0->updatesEnabled());
+    panel->removeEventFilter(&panelLog);
+    k0->removeEventFilter(&keyLog);
+    delete k0;
 }
 
 }  // namespace

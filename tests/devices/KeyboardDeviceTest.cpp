@@ -6,6 +6,7 @@
 #include "controls/DeviceKeyButtonUI.h"
 #include "devices/light/LightFrame.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <QFile>
 #include <future>
@@ -486,8 +487,24 @@ TEST_P(KeyboardDevice, ThePageIsTouchedOnlyAfterANewFrame) {
     d->OnLightTimer();
     EXPECT_EQ(d->PreviewUpdates(), updates);
     d->SetLightColor(22, light::MakeLight(1, 2, 3, 255));
+    std::this_thread::sleep_for(CVelmoraUSBDevice::kPreviewCopyPeriod);
     d->OnLightTimer();
     EXPECT_EQ(d->PreviewUpdates(), updates + 1);
+    // A new frame on every tick is copied no more often than the window
+    // paints.
+    {
+        const uint64_t before = d->PreviewUpdates();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; t.elapsed() < 200; ++i) {
+            d->SetLightColor(21, light::MakeLight(uint8_t(i), 2, 3, 255));
+            d->OnLightTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const uint64_t copies = d->PreviewUpdates() - before;
+        EXPECT_GE(copies, 1u);
+        EXPECT_LE(copies, uint64_t(t.elapsed() / CVelmoraUSBDevice::kPreviewCopyPeriod.count() + 1));
+    }
     controls::CDeviceKeyButtonUI* key = d->GetLightControl(22);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->GetLightColour(), light::PreviewColour(light::MakeLight(1, 2, 3, 255)));

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "UiTestSupport.h"
+#include "ui/UIShapeCache.h"
 
 using namespace ui;
 
@@ -237,3 +238,59 @@ TEST_F(DrawFixture, HighDpiUsesDoubleSizePicture) {
 }
 
 }  // namespace
+
+// Rounded fills and outlines drawn from ready pictures look as Qt draws them
+// directly (position, device scale, pen inside the rectangle), and the
+// second paint of the same shape makes no new picture.
+TEST(UiRoundedShape, ReadyPictureMatchesDirectDrawing) {
+    struct Case {
+        const char* what;
+        qreal scale;
+        QRect rc;
+        int pen;
+        QSize round;
+    } cases[] = {
+        {"fill at 1x", 1.0, QRect(7, 5, 40, 24), 0, QSize(8, 8)},
+        {"fill at 2x", 2.0, QRect(3, 9, 41, 23), 0, QSize(12, 6)},
+        {"outline at 1x", 1.0, QRect(4, 4, 50, 30), 1, QSize(12, 12)},
+        {"outline at 2x", 2.0, QRect(2, 6, 50, 30), 2, QSize(10, 10)},
+    };
+    for (const Case& c : cases) {
+        auto paint = [&](bool cached) {
+            QImage img(QSize(64, 48) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            p.scale(c.scale, c.scale);
+            if (cached) {
+                ui::DrawRoundedShape(p, c.rc, 0xC0FF8020u, c.pen, c.round);
+            } else {
+                // The shape as Qt draws it directly.
+                p.setRenderHint(QPainter::Antialiasing, true);
+                const QColor colour = QColor::fromRgba(0xC0FF8020u);
+                if (c.pen == 0) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(colour);
+                    p.drawRoundedRect(QRectF(c.rc), c.round.width() / 2.0, c.round.height() / 2.0);
+                } else {
+                    QPen pen(colour);
+                    pen.setWidth(c.pen);
+                    pen.setJoinStyle(Qt::MiterJoin);
+                    p.setPen(pen);
+                    const qreal half = c.pen / 2.0;
+                    p.drawRoundedRect(QRectF(c.rc).adjusted(half, half, -half, -half),
+                                      c.round.width() / 2.0 - half, c.round.height() / 2.0 - half);
+                }
+            }
+            return img;
+        };
+        const QImage direct = paint(false);
+        const ui::TShapeCacheStats before = ui::ShapeCacheStats();
+        const QImage first = paint(true);
+        const QImage second = paint(true);
+        const ui::TShapeCacheStats after = ui::ShapeCacheStats();
+        EXPECT_EQ(first, direct) << c.what;
+        EXPECT_EQ(second, direct) << c.what;
+        EXPECT_EQ(after.misses - before.misses, 1u) << c.what;
+        EXPECT_GE(after.hits - before.hits, 1u) << c.what;
+    }
+}

@@ -57,6 +57,8 @@ public:
     void RefreshPage() override;
     // The preview, then the frame to the LEDs (changed, or a second old).
     void OnLightTimer() override;
+    // The headset's LEDs show the rendered frames.
+    bool SendsFrames() const override { return true; }
     int LoadProfile() override;
     void SetLightParams(const LightWords& words) override;
 

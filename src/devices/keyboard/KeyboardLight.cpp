@@ -56,12 +56,15 @@ light::LightThread::Gate CVelmoraKeyboardDevice::LightGate() {
     light::LightThread::Gate gate = CVelmoraUSBDevice::LightGate();
     if (gate == light::LightThread::Gate::Busy && writer_.IsSendingFrame())
         gate = light::LightThread::Gate::Open;
-    // Nobody sees the lights and nothing is streamed: no renders (the
-    // thread looks again every 100 ms). Painting and custom colours write
-    // the frame directly, so nothing waits for a render.
-    if (gate == light::LightThread::Gate::Open && !previewSeen_.load() && !IsStreaming())
-        return light::LightThread::Gate::Closed;
     return gate;
+}
+
+bool CVelmoraKeyboardDevice::WantsFrames() const {
+    // The lights are seen on the lighting tab of a shown page only; a
+    // streamed effect needs its frames even with the window in the tray.
+    // Painting and custom colours write the frame directly, so nothing
+    // waits for a render.
+    return (IsPageSeen() && GetFunctionTab() == kTabLighting) || IsStreaming();
 }
 
 // --- Preview and streaming ----------------------------------------------------------
@@ -69,14 +72,17 @@ light::LightThread::Gate CVelmoraKeyboardDevice::LightGate() {
 void CVelmoraKeyboardDevice::OnLightTimer() {
     if (!GetEnabledFlag())
         return;
-    // The lights are seen on the lighting tab of a shown page only.
-    previewSeen_.store(!GetWindowHiddenFlag() && isVisible() && GetFunctionTab() == kTabLighting);
+    UpdateFramesWanted();
     const uint64_t generation = Engine().FrameGeneration();
     const bool fresh = generation != shownGeneration_;
-    if (fresh) {
-        // Only after a new frame, and only lights whose colour, level or
-        // switch changed are repainted (ShowFrameWord).
+    // The page is touched only after a new frame, at most as often as the
+    // window paints (a tab switch shows at once), and only lights whose
+    // colour, level or switch changed ask for a repaint (ShowFrameWord).
+    const auto now = std::chrono::steady_clock::now();
+    const bool shownAtOnce = shownGeneration_ == ~uint64_t(0);
+    if (fresh && (shownAtOnce || now - lastPreviewCopy_ >= kPreviewCopyPeriod)) {
         shownGeneration_ = generation;
+        lastPreviewCopy_ = now;
         ++previewUpdates_;
         const bool lightingTab = GetFunctionTab() == kTabLighting;
         for (int i = 0; i < GetLightCount(); ++i) {

@@ -105,6 +105,7 @@ public:
     int ReadCustomColors();
     // Effects 29 and 30: the frame is streamed to the keyboard.
     bool IsStreaming() const;
+    bool SendsFrames() const override { return IsStreaming(); }
     // Page updates made by the light timer (new frames shown).
     uint64_t PreviewUpdates() const { return previewUpdates_; }
     // Waits until the light writer has sent what it was given (tests).
@@ -169,6 +170,7 @@ protected:
     std::optional<LightLoad> DoLoadLightState() override;
     void ApplyEngineState(const light::LightState& state) override;
     light::LightThread::Gate LightGate() override;
+    bool WantsFrames() const override;
     int DoOnDeviceOpened() override;
     int DoReadDeviceSettings() override;
     int DoWriteDeviceSettings(int profile, int value, int flag, int screenWidth,
@@ -229,10 +231,8 @@ private:
     std::array<uint8_t, keyboard::kStreamBufferSize> streamBuffer_{};
     std::vector<uint8_t> lastStreamed_;
     std::chrono::steady_clock::time_point lastStreamTime_{};
-    uint64_t shownGeneration_ = ~uint64_t(0);
-    // The page's lights are seen (set by the light timer, read by the light
-    // thread's gate).
-    std::atomic<bool> previewSeen_{true};
+    uint64_t shownGeneration_ = ~uint64_t(0);  // ~0: show the next tick's frame at once
+    std::chrono::steady_clock::time_point lastPreviewCopy_{};
     uint64_t previewUpdates_ = 0;
 
     // Page parts beyond the base.
