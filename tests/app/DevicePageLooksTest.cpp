@@ -17,11 +17,6 @@ using namespace devwin;
 
 namespace {
 
-struct Look {
-    int dpi;
-    const char* language;
-};
-
 class DevicePageLooks : public DeviceWindowTest, public ::testing::WithParamInterface<Look> {};
 
 }  // namespace
@@ -163,13 +158,7 @@ TEST_P(DevicePageLooks, HeadsetTabsAreSavedAndNothingIsCutOff) {
     EXPECT_EQ(lines, QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, DevicePageLooks,
-                         ::testing::Values(Look{96, "en_US"}, Look{192, "en_US"}, Look{96, "zh_CN"},
-                                           Look{192, "zh_CN"}),
-                         [](const ::testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.language) + "_" +
-                                    std::to_string(info.param.dpi);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, DevicePageLooks, kLooks, LookName);
 
 TEST_F(DeviceWindowTest, OtherModelPagesShowTheirNameAndPicture) {
     Plug({sim::Model::Keyboard, sim::Model::Mousepad, sim::Model::Headset});

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace devwin {
 
@@ -47,6 +48,18 @@ struct ScriptedFileDialog : panels::IFileDialog {
         return saveAnswer;
     }
 };
+
+// A look of the window: its DPI and language. Screenshot tests take all
+// four of `kLooks`, named by `LookName`.
+struct Look {
+    int dpi;
+    const char* language;
+};
+inline const auto kLooks =
+    ::testing::Values(Look{96, "en_US"}, Look{192, "en_US"}, Look{96, "zh_CN"}, Look{192, "zh_CN"});
+inline std::string LookName(const ::testing::TestParamInfo<Look>& info) {
+    return std::string(info.param.language) + "_" + std::to_string(info.param.dpi);
+}
 
 class DeviceWindowTest : public ::testing::Test {
 protected:

@@ -14,11 +14,6 @@ using namespace devwin;
 
 namespace {
 
-struct Look {
-    int dpi;
-    const char* language;
-};
-
 class KeyboardPageLooks : public KeyboardWindowTest, public ::testing::WithParamInterface<Look> {};
 
 }  // namespace
@@ -89,13 +84,7 @@ TEST_P(KeyboardPageLooks, KeysSitOnceInsideThePictureAndTheTabsAreSaved) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, KeyboardPageLooks,
-                         ::testing::Values(Look{96, "en_US"}, Look{192, "en_US"}, Look{96, "zh_CN"},
-                                           Look{192, "zh_CN"}),
-                         [](const ::testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.language) + "_" +
-                                    std::to_string(info.param.dpi);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, KeyboardPageLooks, kLooks, LookName);
 
 class KeyboardFirmwareQuestion : public KeyboardWindowTest,
                                  public ::testing::WithParamInterface<std::pair<uint16_t, bool>> {};

@@ -15,11 +15,6 @@ using namespace devwin;
 
 namespace {
 
-struct Look {
-    int dpi;
-    const char* language;
-};
-
 class MusicLightLooks : public KeyboardWindowTest, public ::testing::WithParamInterface<Look> {
 protected:
     void SetUp() override {
@@ -131,10 +126,4 @@ TEST_P(MusicLightLooks, MusicControlsSitInsideThePanelAndArePictured) {
         << "30 " << look.language << " " << look.dpi;
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, MusicLightLooks,
-                         ::testing::Values(Look{96, "en_US"}, Look{192, "en_US"}, Look{96, "zh_CN"},
-                                           Look{192, "zh_CN"}),
-                         [](const ::testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.language) + "_" +
-                                    std::to_string(info.param.dpi);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, MusicLightLooks, kLooks, LookName);
