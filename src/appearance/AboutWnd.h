@@ -12,8 +12,6 @@ namespace appearance {
 QString AppVersionText();
 // The product's homepage when the build names one (empty: none).
 QString HomepageUrl();
-// Window message a language change sends to open windows.
-inline constexpr ui::UINT kLanguageChangedMessage = 3089;
 
 class CAboutWnd : public ui::WindowImplBase {
 public:

@@ -29,9 +29,6 @@ constexpr char kEmptySlotImage[] = "file='common/swatch_empty.png'";
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr const char* kEdits[] = {"color_edit_r", "color_edit_g", "color_edit_b"};
 
-// The language-change message of the main window: the dialog repaints.
-constexpr ui::UINT kLanguageChanged = 3089;
-
 bool InSwatchRange(int n) {
     return n >= 0 && n < CColorSelectWnd::kSwatchCount;
 }
@@ -315,7 +312,7 @@ void CColorSelectWnd::Notify(ui::TNotifyUI& msg) {
 
 ui::LRESULT CColorSelectWnd::HandleCustomMessage(ui::UINT msg, ui::WPARAM wParam, ui::LPARAM lParam,
                                                  bool& handled) {
-    if (msg == kLanguageChanged) {
+    if (msg == kLanguageChangedMessage) {
         if (ui::CControlUI* root = m_pm.GetRoot()) {
             root->ReloadText();
             root->NeedUpdate();

@@ -12,6 +12,8 @@ namespace appearance {
 
 // The DPI values a dialog accepts when set explicitly.
 bool IsAllowedDialogDpi(int dpi);
+// Window message a language change sends to open windows.
+inline constexpr ui::UINT kLanguageChangedMessage = 3089;
 
 class CMsgWnd : public ui::WindowImplBase {
 public:

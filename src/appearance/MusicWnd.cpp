@@ -1,6 +1,5 @@
 #include "appearance/MusicWnd.h"
 
-#include "appearance/AboutWnd.h"
 #include "appearance/MsgWnd.h"
 #include "platform/Debug.h"
 #include "ui/UIButton.h"

@@ -26,7 +26,6 @@
 #include "ui/UIContainer.h"
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -205,11 +204,6 @@ public:
     }
     // The device bytes of the last light tick (3 per LED), kept unsent.
     const std::vector<uint8_t>& DeviceLightBytes() const { return deviceBytes_; }
-
-    // The shortest time between two copies of the frame into the page: the
-    // window paints at most 30 frames a second, and with light ticks of
-    // 10 ms this gives about that many.
-    static constexpr std::chrono::milliseconds kPreviewCopyPeriod{30};
 
     // --- Family contract ----------------------------------------------------
     void InitPage() override;

@@ -487,7 +487,7 @@ TEST_P(KeyboardDevice, ThePageIsTouchedOnlyAfterANewFrame) {
     d->OnLightTimer();
     EXPECT_EQ(d->PreviewUpdates(), updates);
     d->SetLightColor(22, light::MakeLight(1, 2, 3, 255));
-    std::this_thread::sleep_for(CVelmoraUSBDevice::kPreviewCopyPeriod);
+    std::this_thread::sleep_for(CVelmoraKeyboardDevice::kPreviewCopyPeriod);
     d->OnLightTimer();
     EXPECT_EQ(d->PreviewUpdates(), updates + 1);
     // A new frame on every tick is copied no more often than the window
@@ -503,7 +503,7 @@ TEST_P(KeyboardDevice, ThePageIsTouchedOnlyAfterANewFrame) {
         }
         const uint64_t copies = d->PreviewUpdates() - before;
         EXPECT_GE(copies, 1u);
-        EXPECT_LE(copies, uint64_t(t.elapsed() / CVelmoraUSBDevice::kPreviewCopyPeriod.count() + 1));
+        EXPECT_LE(copies, uint64_t(t.elapsed() / CVelmoraKeyboardDevice::kPreviewCopyPeriod.count() + 1));
     }
     controls::CDeviceKeyButtonUI* key = d->GetLightControl(22);
     ASSERT_TRUE(key);

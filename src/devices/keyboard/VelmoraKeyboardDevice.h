@@ -106,6 +106,10 @@ public:
     // Effects 29 and 30: the frame is streamed to the keyboard.
     bool IsStreaming() const;
     bool SendsFrames() const override { return IsStreaming(); }
+    // The shortest time between two copies of the frame into the page: the
+    // window paints at most 30 frames a second, and with light ticks of
+    // 10 ms this gives about that many.
+    static constexpr std::chrono::milliseconds kPreviewCopyPeriod{30};
     // Page updates made by the light timer (new frames shown).
     uint64_t PreviewUpdates() const { return previewUpdates_; }
     // Waits until the light writer has sent what it was given (tests).
